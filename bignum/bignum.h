@@ -1,0 +1,118 @@
+// Big-number arithmetic for lowterms.
+//
+// Representation
+// --------------
+// A BigNumber is one fixed record of 256 signed 16-bit words:
+//
+//   word[0]         the length n, the number of limbs in use (1 .. MaxLimbs)
+//   word[1 .. n]    the limbs, base LimbBase = 10000, least significant first
+//   word[n+1 .. ]   always 0
+//
+// value = word[1] + word[2]*10000 + ... + word[n]*10000^(n-1)
+//
+// Canonical form, which every routine that builds a result keeps:
+//   - every limb lies in 0 .. 9999;
+//   - the top limb word[n] is not 0, except in the value zero;
+//   - zero is the canonical zero: n = 1 and word[1] = 0 (length 0 is never
+//     a valid number);
+//   - every word above the length is 0. Routines read limbs above the
+//     shorter operand's length and rely on finding 0 there, which is why a
+//     result record is always zero-filled whole before it is built, and why
+//     records are only ever copied whole (plain assignment does that).
+//
+// Capacity: a record holds at most MaxLimbs = 255 limbs, but a routine that
+// builds a sum, a product or a new digit stores a carry in the word above its
+// operand's top limb. Operands of AddNumbers and MulByDigit, and divisors,
+// may therefore have at most OperandLimbs = 254 limbs (1,016 decimal
+// digits). An operand beyond that is refused through the failure report
+// with code CodeArithmeticContract before anything is written, so no routine
+// ever writes outside its record.
+#pragma once
+
+#include <cstdint>
+
+#include "textio/textio.h"
+
+constexpr int LimbBase = 10000;
+constexpr int RecordWords = 256;
+constexpr int MaxLimbs = 255;
+constexpr int OperandLimbs = MaxLimbs - 1;
+
+struct BigNumber {
+    int16_t word[RecordWords];
+};
+
+// The three-way result of CompareShifted; callers test greater, less, equal.
+enum CompareResult : int { cmpGreater = 0, cmpLess = 1, cmpEqual = 2 };
+
+// Width to which every limb below the top one is padded when written: the
+// length of the decimal text of 1000.
+constexpr int PadWidth = 4;
+
+// Failure codes of the arithmetic and of the number reader; they lie above
+// every error number the platform gives for file calls.
+constexpr int CodeNoNumber = 200;            // input ended before a number
+constexpr int CodeNumberTooLong = 201;       // digit run needs a 255th limb
+constexpr int CodeArithmeticContract = 202;  // operand outside a routine's contract
+
+namespace sites {
+constexpr Location NoNumber{0x0002, 0x0001};
+constexpr Location NumberTooLong{0x0002, 0x0002};
+constexpr Location AddOperand{0x0002, 0x0011};
+constexpr Location MulOperand{0x0002, 0x0012};
+constexpr Location SubOperand{0x0002, 0x0013};
+constexpr Location DivideByZero{0x0002, 0x0021};
+}  // namespace sites
+
+// ---- record and comparisons ----
+
+// Overwrites all 256 words of n and leaves the canonical zero.
+void MakeZero(BigNumber& n);
+
+// True exactly when a and b hold the same length and the same limbs.
+bool IsEqual(BigNumber a, BigNumber b);
+
+// True exactly when a > b (false for equal values). Both canonical.
+bool IsGreater(BigNumber a, BigNumber b);
+
+// Compares p with q*10000^shift (q moved up by shift limbs); shift >= 0.
+// Neither record is modified.
+CompareResult CompareShifted(const BigNumber& p, const BigNumber& q, int16_t shift);
+
+// ---- decimal text form ----
+
+// Overwrites n with the next maximal run of decimal digits in the input and
+// consumes the byte that ends it. Ends the run with CodeNoNumber when the
+// input ends before a digit, and with CodeNumberTooLong as soon as the run
+// needs more than OperandLimbs limbs (leading zeros never count).
+void ReadNumber(RunInput& in, BigNumber& n);
+
+// Appends n in decimal (no sign, no leading zeros) and CR LF to the output.
+void WriteNumber(RunOutput& out, const BigNumber& n);
+
+// ---- limb operations ----
+
+// out := a + b. Operands are copies, so out may be a or b.
+// Both operands have at most OperandLimbs limbs.
+void AddNumbers(BigNumber a, BigNumber b, BigNumber& out);
+
+// out := p * factor, 0 <= factor <= 9999; p has at most OperandLimbs limbs
+// and is a different record from out.
+void MulByDigit(const BigNumber& p, int32_t factor, BigNumber& out);
+
+// x := x - y*10000^shift in place. The caller guarantees x >= y*10000^shift;
+// y's limbs shifted up must lie within the record.
+void SubShifted(BigNumber& x, const BigNumber& y, int16_t shift);
+
+// ---- division ----
+
+// quot := p div q, rem := p mod q; four different records. 0/0 gives
+// quotient 1 and remainder 0; any other division by zero is refused.
+void DivMod(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem);
+
+// Long division proper, for p > q; quot arrives as the canonical zero.
+void LongDivide(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem);
+
+// Returns the largest d (0..9999) with d*q*10000^shift <= rem and subtracts
+// that from rem. The caller guarantees rem < 10000*q*10000^shift.
+int32_t QuotientDigit(BigNumber& rem, const BigNumber& q, int16_t shift);

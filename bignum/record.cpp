@@ -1,0 +1,45 @@
+// The canonical zero and the three comparisons.
+#include <cstring>
+
+#include "bignum/bignum.h"
+
+void MakeZero(BigNumber& n) {
+    std::memset(n.word, 0, sizeof n.word);
+    n.word[0] = 1;
+}
+
+bool IsEqual(BigNumber a, BigNumber b) {
+    if (a.word[0] != b.word[0]) return false;
+    int i = 1;
+    while (i <= a.word[0] && a.word[i] == b.word[i]) ++i;
+    return i == a.word[0] + 1;
+}
+
+bool IsGreater(BigNumber a, BigNumber b) {
+    // In canonical form the longer number is the larger.
+    if (a.word[0] < b.word[0]) return false;
+    if (a.word[0] > b.word[0]) return true;
+    int i = a.word[0];
+    while (i > 0 && a.word[i] == b.word[i]) --i;
+    if (i == 0) return false;
+    return a.word[i] > b.word[i];
+}
+
+CompareResult CompareShifted(const BigNumber& p, const BigNumber& q, int16_t shift) {
+    const int m = q.word[0] + shift;
+    if (m < p.word[0]) return cmpGreater;
+    if (m > p.word[0]) {
+        // Lengths decide only for a nonzero q: zero moved up is still zero.
+        const bool qIsZero = q.word[0] == 1 && q.word[1] == 0;
+        if (!qIsZero) return cmpLess;
+        return p.word[0] == 1 && p.word[1] == 0 ? cmpEqual : cmpGreater;
+    }
+    int i = p.word[0];
+    while (i > shift && p.word[i] == q.word[i - shift]) --i;
+    if (i > shift) return p.word[i] < q.word[i - shift] ? cmpLess : cmpGreater;
+    // q's limbs all match p's upper limbs; p's lowest limbs decide.
+    for (int k = 1; k <= shift; ++k) {
+        if (p.word[k] > 0) return cmpGreater;
+    }
+    return cmpEqual;
+}

@@ -1,0 +1,134 @@
+// The two streams and the failure report, driven through the file-system seam
+// so that every single call can be made to fail.
+#include <cerrno>
+
+#include "support.h"
+
+namespace {
+
+const std::string kInputBytes(5000, 'x');  // two full reads and the end
+const std::string kFirst(100, 'a');
+const std::string kSecond(200, 'b');
+
+// Opens in, creates out, writes 100 bytes (buffered), reads the whole input,
+// writes 200 more (two full-buffer writes, 44 bytes left buffered), closes the
+// input, then the output (one last write).
+void Scenario(const TempDir& dir) {
+    RunInput in;
+    RunOutput out;
+    OpenInput(in, (dir / "in").c_str());
+    CreateOutput(out, (dir / "out").c_str());
+    WriteBytes(out, kFirst.data(), static_cast<int>(kFirst.size()));
+    do ReadByte(in);
+    while (!in.atEnd);
+    WriteBytes(out, kSecond.data(), static_cast<int>(kSecond.size()));
+    CloseInput(in);
+    CloseOutput(out);
+}
+
+struct FaultCase {
+    const char* name;
+    FaultPlan plan;
+    int code;  // 0: the scenario completes
+    Location where;
+    bool outputExists;
+    size_t outputBytes;  // a prefix of kFirst + kSecond
+};
+
+const FaultCase kFaultCases[] = {
+    {"no fault", {Call::Open, 0, 0}, 0, {}, true, 300},
+    {"open input", {Call::Open, 1, EACCES}, EACCES, sites::OpenInput, false, 0},
+    {"create output", {Call::Open, 2, EROFS}, EROFS, sites::CreateOutput, false, 0},
+    {"first read", {Call::Read, 1, EISDIR}, EISDIR, sites::ReadInput, true, 100},
+    {"later read", {Call::Read, 2, EIO}, EIO, sites::ReadInput, true, 100},
+    {"first full write", {Call::Write, 1, ENOSPC}, ENOSPC, sites::WriteFull, true, 0},
+    {"second full write", {Call::Write, 2, ENOSPC}, ENOSPC, sites::WriteFull, true, 128},
+    {"short write", {Call::Write, 2, 0, 28}, CodeShortWrite, sites::WriteFull, true, 228},
+    {"write at close", {Call::Write, 3, EDQUOT}, EDQUOT, sites::WriteAtClose, true, 256},
+    {"close input", {Call::Close, 1, EIO}, EIO, sites::CloseInput, true, 300},
+    {"close output", {Call::Close, 2, EIO}, EIO, sites::CloseOutput, true, 300},
+    {"interrupted open", {Call::Open, 1, EINTR}, 0, {}, true, 300},
+    {"interrupted read", {Call::Read, 2, EINTR}, 0, {}, true, 300},
+    {"interrupted write", {Call::Write, 1, EINTR}, 0, {}, true, 300},
+    {"interrupted close", {Call::Close, 2, EINTR}, 0, {}, true, 300},
+};
+
+TEST(Streams, EveryFileCallIsCheckedAndReported) {
+    const std::string all = kFirst + kSecond;
+    for (const auto& c : kFaultCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "in", kInputBytes);
+        const ChildResult r = RunInChild([&] {
+            InjectFault(c.plan);
+            Scenario(dir);
+        });
+        EXPECT_EQ(r.status, c.code & 0xFF);
+        EXPECT_EQ(r.output, c.code == 0 ? "" : ReportLine(c.code, c.where));
+        ASSERT_EQ(std::filesystem::exists(dir / "out"), c.outputExists);
+        if (c.outputExists) {
+            EXPECT_EQ(ReadFile(dir / "out"), all.substr(0, c.outputBytes));
+        }
+    }
+}
+
+TEST(Streams, MissingInputReportsCodeTwo) {
+    TempDir dir;
+    const ChildResult r = RunInChild([&] {
+        RunInput in;
+        OpenInput(in, (dir / "absent").c_str());
+    });
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "Runtime error 002 at 0001:0001.\r\n");
+}
+
+TEST(Streams, ReportKeepsTheCodesLowEightBits) {
+    char text[ReportMaxLength];
+    const int n = FormatReport(0x1FE, Location{0xABCD, 0x0012}, text);
+    EXPECT_EQ(std::string(text, n), "Runtime error 254 at ABCD:0012.\r\n");
+    const ChildResult r = RunInChild([] { Fail(300, Location{0, 1}); });
+    EXPECT_EQ(r.status, 300 & 0xFF);
+    EXPECT_EQ(r.output, "Runtime error 044 at 0000:0001.\r\n");
+}
+
+TEST(Streams, EndOfDataIsStickyAndOnlyTheEndStateMeansIt) {
+    TempDir dir;
+    WriteFile(dir / "in", std::string("a\x1a", 2));
+    RunInput in;
+    OpenInput(in, (dir / "in").c_str());
+    EXPECT_EQ(ReadByte(in), 'a');
+    EXPECT_EQ(ReadByte(in), EndByte);
+    EXPECT_FALSE(in.atEnd);  // byte 26 as data
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ReadByte(in), EndByte);
+        EXPECT_TRUE(in.atEnd);
+    }
+    CloseInput(in);
+}
+
+TEST(Streams, OutputIsWrittenInFullBuffersAndAtClose) {
+    TempDir dir;
+    RunOutput out;
+    CreateOutput(out, (dir / "out").c_str());
+    const std::string bytes(300, 'z');
+    WriteBytes(out, bytes.data(), 127);
+    EXPECT_EQ(ReadFile(dir / "out").size(), 0u);
+    WriteBytes(out, bytes.data(), 1);
+    EXPECT_EQ(ReadFile(dir / "out").size(), 128u);
+    WriteBytes(out, bytes.data(), 172);
+    EXPECT_EQ(ReadFile(dir / "out").size(), 256u);
+    CloseOutput(out);
+    EXPECT_EQ(ReadFile(dir / "out"), bytes);
+}
+
+TEST(Streams, CreatingEmptiesAnExistingFile) {
+    TempDir dir;
+    WriteFile(dir / "out", "old contents that must go");
+    RunOutput out;
+    CreateOutput(out, (dir / "out").c_str());
+    WriteLineEnd(out);
+    CloseOutput(out);
+    EXPECT_EQ(ReadFile(dir / "out"), "\r\n");
+}
+
+}  // namespace

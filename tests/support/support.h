@@ -1,0 +1,102 @@
+// Test-only helpers: GMP as the oracle for values, a child-process runner for
+// anything that ends the process, temporary folders, and a fault plan for the
+// file-system seam.
+#pragma once
+
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "bignum/bignum.h"
+
+// ---- values ----
+
+// A record built from GMP's value limb by limb, independently of the code
+// under test. The value must fit MaxLimbs limbs.
+BigNumber FromMpz(const mpz_t v);
+void ToMpz(const BigNumber& n, mpz_t v);
+BigNumber FromDecimal(const std::string& digits);
+std::string ToDecimal(const BigNumber& n);  // through GMP
+
+// Success when n is canonical: length 1..255, limbs 0..9999, top limb not 0
+// unless the value is zero, every word above the length 0.
+::testing::AssertionResult IsCanonical(const BigNumber& n);
+
+// RAII wrapper so tests can hold mpz values in containers and locals.
+struct Mpz {
+    mpz_t v;
+    Mpz() { mpz_init(v); }
+    explicit Mpz(const std::string& dec) { mpz_init_set_str(v, dec.c_str(), 10); }
+    explicit Mpz(const BigNumber& n) {
+        mpz_init(v);
+        ToMpz(n, v);
+    }
+    Mpz(const Mpz& o) { mpz_init_set(v, o.v); }
+    Mpz& operator=(const Mpz& o) {
+        mpz_set(v, o.v);
+        return *this;
+    }
+    ~Mpz() { mpz_clear(v); }
+    std::string Str() const;
+};
+
+// Random numbers of an exact limb count (top limb not 0), drawn so that runs
+// of 9999 and 0 limbs are common.
+BigNumber RandomNumber(std::mt19937_64& rng, int limbs);
+
+// The seed for randomised tests: LOWTERMS_SEED from the environment, else
+// fallback. Printed so a failure can be replayed.
+uint64_t TestSeed(uint64_t fallback);
+
+// ---- processes ----
+
+struct ChildResult {
+    int status;          // exit status, or -signal when killed by one
+    std::string output;  // everything the child wrote to standard output
+};
+
+// Runs body in a forked child whose standard output is captured; the child
+// exits with 0 if body returns.
+ChildResult RunInChild(const std::function<void()>& body);
+
+// Runs the built program in dir with no arguments and standard input on
+// /dev/null (defined for the end-to-end tests only).
+ChildResult RunProgram(const std::filesystem::path& dir);
+
+// The report line the failure convention prints.
+std::string ReportLine(int code, Location where);
+
+// ---- files ----
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path operator/(const std::string& name) const { return path / name; }
+};
+
+void WriteFile(const std::filesystem::path& p, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& p);
+
+// ---- the fault plan ----
+
+enum class Call { Open, Read, Write, Close };
+
+// Makes the nth call (1-based) of one kind fail with error, or, for a write
+// with shortBy > 0, store shortBy bytes fewer than asked. Every other call
+// goes to the POSIX call. Installed into gFileCalls; Clear restores POSIX.
+struct FaultPlan {
+    Call call;
+    int nth;
+    int error;
+    int shortBy = 0;
+};
+void InjectFault(const FaultPlan& plan);
+void ClearFault();

@@ -1,0 +1,143 @@
+// RunInput and RunOutput over the file-system seam.
+//
+// Every call is checked at once; EINTR is retried for open, read and write.
+// A close interrupted by a signal is taken as done: on this platform the
+// descriptor is released either way, and closing it again could only fail.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "textio/registry.h"
+#include "textio/textio.h"
+
+namespace {
+
+int PosixOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+constexpr FileCalls PosixFileCalls{PosixOpen, ::read, ::write, ::close};
+
+// The streams open right now; one of each at a time.
+RunInput* gOpenInput = nullptr;
+RunOutput* gOpenOutput = nullptr;
+
+int OpenRetrying(const char* name, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = gFileCalls.open(name, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Returns 0, or the error number of a close that failed.
+int CloseChecked(int fd) {
+    if (gFileCalls.close(fd) == 0 || errno == EINTR) return 0;
+    return errno;
+}
+
+// Writes the whole buffer. Returns 0, CodeShortWrite, or an error number.
+// The buffer counts as handed over either way, so nothing is written twice.
+int FlushBuffer(RunOutput& out) {
+    const int count = out.count;
+    out.count = 0;
+    if (count == 0) return 0;
+    ssize_t stored;
+    do {
+        stored = gFileCalls.write(out.fd, out.buffer, static_cast<size_t>(count));
+    } while (stored < 0 && errno == EINTR);
+    if (stored < 0) return errno;
+    if (stored < count) return CodeShortWrite;
+    return 0;
+}
+
+}  // namespace
+
+FileCalls gFileCalls = PosixFileCalls;
+
+void UsePosixFileCalls() { gFileCalls = PosixFileCalls; }
+
+void CloseOpenStreamsQuietly() {
+    if (gOpenOutput != nullptr) {
+        RunOutput& out = *gOpenOutput;
+        gOpenOutput = nullptr;
+        FlushBuffer(out);
+        CloseChecked(out.fd);
+    }
+    if (gOpenInput != nullptr) {
+        RunInput& in = *gOpenInput;
+        gOpenInput = nullptr;
+        CloseChecked(in.fd);
+    }
+}
+
+void OpenInput(RunInput& in, const char* name) {
+    in.fd = -1;
+    in.atEnd = false;
+    in.next = 0;
+    in.count = 0;
+    const int fd = OpenRetrying(name, O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) Fail(errno, sites::OpenInput);
+    in.fd = fd;
+    gOpenInput = &in;
+}
+
+unsigned char ReadByte(RunInput& in) {
+    if (in.next < in.count) return in.buffer[in.next++];
+    if (in.atEnd) return EndByte;
+    ssize_t got;
+    do {
+        got = gFileCalls.read(in.fd, in.buffer, sizeof in.buffer);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) Fail(errno, sites::ReadInput);
+    if (got == 0) {
+        in.atEnd = true;
+        in.count = 0;
+        in.next = 0;
+        return EndByte;
+    }
+    in.count = static_cast<int>(got);
+    in.next = 1;
+    return in.buffer[0];
+}
+
+void CloseInput(RunInput& in) {
+    if (gOpenInput == &in) gOpenInput = nullptr;
+    const int error = CloseChecked(in.fd);
+    if (error != 0) Fail(error, sites::CloseInput);
+}
+
+void CreateOutput(RunOutput& out, const char* name) {
+    out.fd = -1;
+    out.count = 0;
+    const int fd = OpenRetrying(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) Fail(errno, sites::CreateOutput);
+    out.fd = fd;
+    gOpenOutput = &out;
+}
+
+void WriteBytes(RunOutput& out, const char* bytes, int count) {
+    while (count > 0) {
+        int room = OutputBufferSize - out.count;
+        const int take = count < room ? count : room;
+        std::memcpy(out.buffer + out.count, bytes, static_cast<size_t>(take));
+        out.count += take;
+        bytes += take;
+        count -= take;
+        if (out.count == OutputBufferSize) {
+            const int error = FlushBuffer(out);
+            if (error != 0) Fail(error, sites::WriteFull);
+        }
+    }
+}
+
+void WriteLineEnd(RunOutput& out) { WriteBytes(out, "\r\n", 2); }
+
+void CloseOutput(RunOutput& out) {
+    if (gOpenOutput == &out) gOpenOutput = nullptr;
+    const int flushError = FlushBuffer(out);
+    // The file is closed even when the last write failed, then that is reported.
+    const int closeError = CloseChecked(out.fd);
+    if (flushError != 0) Fail(flushError, sites::WriteAtClose);
+    if (closeError != 0) Fail(closeError, sites::CloseOutput);
+}

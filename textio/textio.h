@@ -1,0 +1,109 @@
+// The run's two text streams and the failure report.
+//
+// RunInput is a buffered byte stream over one file opened read-only; RunOutput
+// a buffered byte stream over one file created for writing. Bytes pass both
+// ways unchanged. Every file call is checked right after it; the first failure
+// ends the process through Fail: both streams are closed if open (buffered
+// output written first, failures there ignored), one line
+//   "Runtime error CCC at SSSS:OOOO.\r\n"
+// goes to standard output, and the exit status is the code's low 8 bits.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+
+// ---- the file-system seam ----
+
+// Every file call the streams make goes through this table, so a test can make
+// any single call fail. Defaults to the POSIX calls.
+struct FileCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* buf, size_t count);
+    ssize_t (*write)(int fd, const void* buf, size_t count);
+    int (*close)(int fd);
+};
+
+extern FileCalls gFileCalls;
+
+// Restores gFileCalls to the POSIX calls.
+void UsePosixFileCalls();
+
+// ---- failure report ----
+
+// A check site: two 16-bit groups printed as SSSS:OOOO in uppercase hex.
+struct Location {
+    uint16_t segment;
+    uint16_t offset;
+};
+
+// Code for a write that stored fewer bytes than it was given.
+constexpr int CodeShortWrite = 101;
+
+// Closes any open stream, prints the report line, exits with code & 0xFF.
+[[noreturn]] void Fail(int code, Location where);
+
+// Fills text (at least ReportMaxLength bytes) with the report line and
+// returns its length.
+constexpr int ReportMaxLength = 40;
+int FormatReport(int code, Location where, char* text);
+
+// ---- input ----
+
+constexpr int InputBufferSize = 4096;
+
+// End of data is sticky: from then on every read yields EndByte and atEnd is
+// true. EndByte may also occur as an ordinary byte inside the data, so only
+// atEnd tells the end.
+constexpr unsigned char EndByte = 26;
+
+struct RunInput {
+    int fd;
+    bool atEnd;
+    int next;   // index of the next unread byte in buffer
+    int count;  // bytes held in buffer
+    unsigned char buffer[InputBufferSize];
+};
+
+// Opens the existing file name for reading only.
+void OpenInput(RunInput& in, const char* name);
+
+// Returns the next byte, or EndByte at and after the end of the data.
+unsigned char ReadByte(RunInput& in);
+
+// Closes the input file.
+void CloseInput(RunInput& in);
+
+// ---- output ----
+
+constexpr int OutputBufferSize = 128;
+
+struct RunOutput {
+    int fd;
+    int count;  // bytes held in buffer
+    unsigned char buffer[OutputBufferSize];
+};
+
+// Creates name for writing, emptying an existing file.
+void CreateOutput(RunOutput& out, const char* name);
+
+// Appends count bytes; the buffer is written out each time it fills.
+void WriteBytes(RunOutput& out, const char* bytes, int count);
+
+// Appends CR LF.
+void WriteLineEnd(RunOutput& out);
+
+// Writes out what is buffered, then closes the file.
+void CloseOutput(RunOutput& out);
+
+// ---- check sites ----
+
+namespace sites {
+constexpr Location OpenInput{0x0001, 0x0001};
+constexpr Location ReadInput{0x0001, 0x0002};
+constexpr Location CloseInput{0x0001, 0x0003};
+constexpr Location CreateOutput{0x0001, 0x0011};
+constexpr Location WriteFull{0x0001, 0x0012};
+constexpr Location WriteAtClose{0x0001, 0x0013};
+constexpr Location CloseOutput{0x0001, 0x0014};
+}  // namespace sites
