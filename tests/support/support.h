@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bignum/bignum.h"
 
@@ -66,7 +67,7 @@ ChildResult RunInChild(const std::function<void()>& body);
 
 // Runs the built program in dir with no arguments and standard input on
 // /dev/null (defined for the end-to-end tests only).
-ChildResult RunProgram(const std::filesystem::path& dir);
+ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args = {});
 
 // The report line the failure convention prints.
 std::string ReportLine(int code, Location where);

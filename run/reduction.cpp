@@ -1,0 +1,30 @@
+// The run, in the order its failures must surface: the input opens before the
+// output is created, and both numbers are read before anything is computed.
+#include "run/run.h"
+
+namespace {
+
+// Run-wide records and streams: static storage, nothing on the heap.
+BigNumber Numer;
+BigNumber Denom;
+BigNumber Common;
+BigNumber Quot;
+BigNumber Rem;
+RunInput Input;
+RunOutput Output;
+
+}  // namespace
+
+void ReductionRun() {
+    OpenInput(Input, InputName);
+    CreateOutput(Output, OutputName);
+    ReadNumber(Input, Numer);
+    ReadNumber(Input, Denom);
+    CloseInput(Input);
+    GreatestCommonDivisor(Numer, Denom, Common);
+    DivMod(Numer, Common, Quot, Rem);
+    WriteNumber(Output, Quot);
+    DivMod(Denom, Common, Quot, Rem);
+    WriteNumber(Output, Quot);
+    CloseOutput(Output);
+}

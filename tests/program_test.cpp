@@ -1,0 +1,218 @@
+// The built program end to end, each run in a fresh temporary folder: output
+// bytes, standard output and exit status.
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    ChildResult result;
+    bool outputExists;
+    std::string output;  // the bytes of lowterms.2
+};
+
+ProgramRun RunOn(const std::string& input, const std::vector<std::string>& args = {}) {
+    TempDir dir;
+    WriteFile(dir / "lowterms.out", input);
+    const ChildResult r = RunProgram(dir.path, args);
+    const bool exists = fs::exists(dir / "lowterms.2");
+    return {r, exists, exists ? ReadFile(dir / "lowterms.2") : ""};
+}
+
+TEST(Program, WorkedRoad) {
+    const ProgramRun run = RunOn("12/18\r\n");
+    EXPECT_EQ(run.result.status, 0);
+    EXPECT_EQ(run.result.output, "");
+    EXPECT_EQ(run.output, "2\r\n3\r\n");
+}
+
+struct Reduction {
+    std::string input;
+    std::string numer;
+    std::string denom;
+};
+
+const Reduction kReductions[] = {
+    {"12 18", "2", "3"},
+    {"18 12", "3", "2"},
+    {"7/7", "1", "1"},
+    {"5/35", "1", "7"},
+    {"35 5", "7", "1"},
+    {"0/5", "0", "1"},
+    {"5/0", "1", "0"},
+    {"0 0", "1", "1"},
+    {"-4 / -6", "2", "3"},
+    {"100000000 300000000", "1", "3"},
+    {"123456789012345678901234567890/987654321098765432109876543210", "13717421", "109739369"},
+    {"3 4 and more words 12 and digits 99 after it", "3", "4"},
+    {"000012/00018", "2", "3"},
+    {"3.5 7", "3", "5"},
+};
+
+TEST(Program, ReducesEachFraction) {
+    for (const auto& c : kReductions) {
+        SCOPED_TRACE(c.input);
+        const ProgramRun run = RunOn(c.input);
+        EXPECT_EQ(run.result.status, 0);
+        EXPECT_EQ(run.result.output, "");
+        EXPECT_EQ(run.output, c.numer + "\r\n" + c.denom + "\r\n");
+    }
+}
+
+TEST(Program, IgnoresItsArguments) {
+    const ProgramRun run = RunOn("12/18", {"--help", "other.out", "-v"});
+    EXPECT_EQ(run.result.status, 0);
+    EXPECT_EQ(run.result.output, "");
+    EXPECT_EQ(run.output, "2\r\n3\r\n");
+}
+
+// The digits of a random number of the given length, no leading zero.
+std::string RandomDigits(std::mt19937_64& rng, size_t digits) {
+    std::string s(digits, '0');
+    for (auto& c : s) c = static_cast<char>('0' + rng() % 10);
+    s[0] = static_cast<char>('1' + rng() % 9);
+    return s;
+}
+
+std::string RandomSeparator(std::mt19937_64& rng) {
+    static const char kBytes[] = {' ', '/', '\r', '\n', '\t', '-', '.', 'x', ',', 26, 0, '\xff'};
+    std::string s;
+    const size_t n = 1 + rng() % 4;
+    for (size_t i = 0; i < n; ++i) s += kBytes[rng() % sizeof kBytes];
+    return s;
+}
+
+TEST(Program, DifferentialAgainstGmp) {
+    std::mt19937_64 rng(TestSeed(0xe2e));
+    for (int k = 0; k < 300; ++k) {
+        // numerator = g*a, denominator = g*b, each at most 1,016 digits.
+        const size_t gDigits = 1 + rng() % 600;
+        Mpz g(RandomDigits(rng, gDigits));
+        Mpz a(RandomDigits(rng, 1 + rng() % (1016 - gDigits)));
+        Mpz b(RandomDigits(rng, 1 + rng() % (1016 - gDigits)));
+        Mpz numer, denom;
+        mpz_mul(numer.v, a.v, g.v);
+        mpz_mul(denom.v, b.v, g.v);
+        if (k % 50 == 0) mpz_set_ui(numer.v, 0);
+        if (mpz_sizeinbase(numer.v, 10) > 1016 || mpz_sizeinbase(denom.v, 10) > 1016) continue;
+
+        const std::string input = RandomSeparator(rng) + std::string(rng() % 30, '0') + numer.Str() +
+                                  RandomSeparator(rng) + std::string(rng() % 3, '0') + denom.Str() +
+                                  RandomSeparator(rng) + "junk 123 " + RandomDigits(rng, 20);
+        Mpz common, wantN, wantD;
+        mpz_gcd(common.v, numer.v, denom.v);
+        mpz_divexact(wantN.v, numer.v, common.v);
+        mpz_divexact(wantD.v, denom.v, common.v);
+
+        const ProgramRun run = RunOn(input);
+        ASSERT_EQ(run.result.status, 0) << "numer=" << numer.Str() << " denom=" << denom.Str();
+        ASSERT_EQ(run.output, wantN.Str() + "\r\n" + wantD.Str() + "\r\n")
+            << "numer=" << numer.Str() << " denom=" << denom.Str();
+    }
+}
+
+// ---- failures ----
+
+TEST(ProgramFailure, MissingInputCreatesNoOutput) {
+    TempDir dir;
+    ChildResult r = RunProgram(dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "Runtime error 002 at 0001:0001.\r\n");
+    EXPECT_FALSE(fs::exists(dir / "lowterms.2"));
+
+    // An existing output is left byte for byte as it was.
+    const std::string old("earlier result\r\n\0\x1a", 18);
+    WriteFile(dir / "lowterms.2", old);
+    r = RunProgram(dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "Runtime error 002 at 0001:0001.\r\n");
+    EXPECT_EQ(ReadFile(dir / "lowterms.2"), old);
+}
+
+TEST(ProgramFailure, InputIsAFolder) {
+    TempDir dir;
+    fs::create_directory(dir / "lowterms.out");
+    const ChildResult r = RunProgram(dir.path);
+    EXPECT_EQ(r.status, EISDIR);
+    EXPECT_EQ(r.output, ReportLine(EISDIR, sites::ReadInput));
+    EXPECT_EQ(ReadFile(dir / "lowterms.2"), "");  // created before the first read
+}
+
+struct OutputTrap {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    int code;
+    Location where;
+};
+
+TEST(ProgramFailure, OutputCannotBeWritten) {
+    const OutputTrap traps[] = {
+        {"output is a folder", [](const TempDir& d) { fs::create_directory(d / "lowterms.2"); },
+         EISDIR, sites::CreateOutput},
+        {"output links into a missing folder",
+         [](const TempDir& d) { fs::create_symlink(d / "missing" / "file", d / "lowterms.2"); },
+         ENOENT, sites::CreateOutput},
+        {"output links to a full device",
+         [](const TempDir& d) { fs::create_symlink("/dev/full", d / "lowterms.2"); }, ENOSPC,
+         sites::WriteAtClose},
+    };
+    for (const auto& t : traps) {
+        SCOPED_TRACE(t.name);
+        TempDir dir;
+        WriteFile(dir / "lowterms.out", "12/18");
+        t.make(dir);
+        const ChildResult r = RunProgram(dir.path);
+        EXPECT_EQ(r.status, t.code);
+        EXPECT_EQ(r.output, ReportLine(t.code, t.where));
+    }
+}
+
+TEST(ProgramFailure, FullDeviceFailsMidStreamForLongOutput) {
+    TempDir dir;
+    WriteFile(dir / "lowterms.out", std::string(1016, '7') + " 1");
+    fs::create_symlink("/dev/full", dir / "lowterms.2");
+    const ChildResult r = RunProgram(dir.path);
+    EXPECT_EQ(r.status, ENOSPC);
+    EXPECT_EQ(r.output, ReportLine(ENOSPC, sites::WriteFull));
+}
+
+TEST(ProgramFailure, BadInputIsRefusedWithoutHanging) {
+    const struct {
+        const char* name;
+        std::string input;
+        int code;
+        Location where;
+    } cases[] = {
+        {"empty input", "", CodeNoNumber, sites::NoNumber},
+        {"one number", "12\r\n", CodeNoNumber, sites::NoNumber},
+        {"no digits", "twelve/eighteen", CodeNoNumber, sites::NoNumber},
+        {"numerator too long", std::string(1017, '9') + " 3", CodeNumberTooLong,
+         sites::NumberTooLong},
+        {"denominator too long", "3 1" + std::string(1016, '0'), CodeNumberTooLong,
+         sites::NumberTooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = RunOn(c.input);
+        EXPECT_EQ(run.result.status, c.code);
+        EXPECT_EQ(run.result.output, ReportLine(c.code, c.where));
+        EXPECT_TRUE(run.outputExists);
+        EXPECT_EQ(run.output, "");
+    }
+}
+
+TEST(Program, LargestNumbersThatFit) {
+    // 10^1016 - 1 and 10^1016 - 2 are coprime; leading zeros do not count.
+    const std::string numer(1016, '9');
+    const std::string denom = numer.substr(0, 1015) + "8";
+    const ProgramRun run = RunOn(std::string(5000, '0') + numer + "/" + denom);
+    ASSERT_EQ(run.result.status, 0) << run.result.output;
+    EXPECT_EQ(run.output, numer + "\r\n" + denom + "\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Runs the built program as a separate process.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "support.h"
+
+#ifndef LOWTERMS_EXE
+#error "LOWTERMS_EXE must name the built program"
+#endif
+
+ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>("lowterms")};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return RunInChild([&] {
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        const int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, STDIN_FILENO);
+        execv(LOWTERMS_EXE, argv.data());
+        _exit(121);
+    });
+}
+
