@@ -218,6 +218,7 @@ TEST(Capacity, OperandsBeyondTheRecordAreRefused) {
         {"negative factor", [&] { BigNumber o; MulByDigit(one, -1, o); }, sites::MulOperand},
         {"subtrahend shifted past the record",
          [&] { BigNumber x = full; SubShifted(x, one, 255); }, sites::SubOperand},
+        {"negative shift", [&] { BigNumber x = full; SubShifted(x, one, -1); }, sites::SubOperand},
         {"255-limb divisor",
          [&] {
              BigNumber q, r, p = full;

@@ -46,7 +46,8 @@ void Fail(int code, Location where) {
     char text[ReportMaxLength];
     const int length = FormatReport(code, where, text);
     // One write, unbuffered: the report needs neither stdio nor the heap.
-    ssize_t ignored = write(STDOUT_FILENO, text, static_cast<size_t>(length));
+    ssize_t ignored = gFileCalls.write(STDOUT_FILENO, text, static_cast<size_t>(length));
     (void)ignored;
+    gFileCalls.exit(code & 0xFF);
     _exit(code & 0xFF);
 }

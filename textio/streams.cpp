@@ -16,7 +16,7 @@ namespace {
 
 int PosixOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-constexpr FileCalls PosixFileCalls{PosixOpen, ::read, ::write, ::close};
+constexpr FileCalls PosixFileCalls{PosixOpen, ::read, ::write, ::close, ::_exit};
 
 // The streams open right now; one of each at a time.
 RunInput* gOpenInput = nullptr;
@@ -54,8 +54,6 @@ int FlushBuffer(RunOutput& out) {
 }  // namespace
 
 FileCalls gFileCalls = PosixFileCalls;
-
-void UsePosixFileCalls() { gFileCalls = PosixFileCalls; }
 
 void CloseOpenStreamsQuietly() {
     if (gOpenOutput != nullptr) {

@@ -15,19 +15,19 @@
 
 // ---- the file-system seam ----
 
-// Every file call the streams make goes through this table, so a test can make
-// any single call fail. Defaults to the POSIX calls.
+// Every file call the streams and the failure report make goes through this
+// table, and so does the end of the process, so a test can make any single
+// call fail and a harness can catch a failure without losing the process.
+// Defaults to the POSIX calls and _exit.
 struct FileCalls {
     int (*open)(const char* path, int flags, mode_t mode);
     ssize_t (*read)(int fd, void* buf, size_t count);
     ssize_t (*write)(int fd, const void* buf, size_t count);
     int (*close)(int fd);
+    void (*exit)(int status);  // must not return; Fail ends the process if it does
 };
 
 extern FileCalls gFileCalls;
-
-// Restores gFileCalls to the POSIX calls.
-void UsePosixFileCalls();
 
 // ---- failure report ----
 

@@ -9,14 +9,19 @@
 #endif
 
 ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>("lowterms")};
+    return RunExecutable(LOWTERMS_EXE, dir, args);
+}
+
+ChildResult RunExecutable(const char* exe, const std::filesystem::path& dir,
+                          const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(exe)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     return RunInChild([&] {
         if (chdir(dir.c_str()) != 0) _exit(120);
         const int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, STDIN_FILENO);
-        execv(LOWTERMS_EXE, argv.data());
+        execv(exe, argv.data());
         _exit(121);
     });
 }

@@ -10,65 +10,16 @@
 #include <fstream>
 #include <sstream>
 
-BigNumber FromMpz(const mpz_t v) {
-    BigNumber n;
-    for (auto& w : n.word) w = 0;
-    mpz_t rest;
-    mpz_init_set(rest, v);
-    int length = 0;
-    do {
-        ++length;
-        if (length > MaxLimbs) {
-            ADD_FAILURE() << "value does not fit a record";
-            break;
-        }
-        n.word[length] = static_cast<int16_t>(mpz_tdiv_q_ui(rest, rest, LimbBase));
-    } while (mpz_sgn(rest) != 0);
-    n.word[0] = static_cast<int16_t>(length);
-    mpz_clear(rest);
-    return n;
-}
-
-void ToMpz(const BigNumber& n, mpz_t v) {
-    mpz_set_ui(v, 0);
-    for (int i = n.word[0]; i >= 1; --i) {
-        mpz_mul_ui(v, v, LimbBase);
-        mpz_add_ui(v, v, static_cast<unsigned long>(n.word[i]));
-    }
-}
-
 BigNumber FromDecimal(const std::string& digits) { return FromMpz(Mpz(digits).v); }
 
-std::string Mpz::Str() const {
-    char* s = mpz_get_str(nullptr, 10, v);
-    std::string out(s);
-    void (*freefunc)(void*, size_t);
-    mp_get_memory_functions(nullptr, nullptr, &freefunc);
-    freefunc(s, out.size() + 1);
-    return out;
-}
+std::string Mpz::Str() const { return MpzString(v); }
 
 std::string ToDecimal(const BigNumber& n) { return Mpz(n).Str(); }
 
 ::testing::AssertionResult IsCanonical(const BigNumber& n) {
-    const int length = n.word[0];
-    if (length < 1 || length > MaxLimbs) {
-        return ::testing::AssertionFailure() << "length " << length;
-    }
-    for (int i = 1; i <= length; ++i) {
-        if (n.word[i] < 0 || n.word[i] >= LimbBase) {
-            return ::testing::AssertionFailure() << "limb " << i << " is " << n.word[i];
-        }
-    }
-    if (length > 1 && n.word[length] == 0) {
-        return ::testing::AssertionFailure() << "leading zero limb at " << length;
-    }
-    for (int i = length + 1; i < RecordWords; ++i) {
-        if (n.word[i] != 0) {
-            return ::testing::AssertionFailure() << "word " << i << " above length is " << n.word[i];
-        }
-    }
-    return ::testing::AssertionSuccess();
+    const std::string fault = CanonicalFault(n);
+    if (fault.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << fault;
 }
 
 BigNumber RandomNumber(std::mt19937_64& rng, int limbs) {
@@ -192,7 +143,7 @@ ssize_t FaultyRead(int fd, void* buf, size_t count) {
 }
 
 ssize_t FaultyWrite(int fd, const void* buf, size_t count) {
-    if (Due(Call::Write)) {
+    if (fd != STDOUT_FILENO && Due(Call::Write)) {
         if (gPlan.shortBy > 0) {
             const size_t stored = count > static_cast<size_t>(gPlan.shortBy) ? count - gPlan.shortBy : 0;
             return write(fd, buf, stored);
@@ -217,7 +168,5 @@ int FaultyClose(int fd) {
 void InjectFault(const FaultPlan& plan) {
     gPlan = plan;
     for (int& n : gSeen) n = 0;
-    gFileCalls = FileCalls{FaultyOpen, FaultyRead, FaultyWrite, FaultyClose};
+    gFileCalls = FileCalls{FaultyOpen, FaultyRead, FaultyWrite, FaultyClose, _exit};
 }
-
-void ClearFault() { UsePosixFileCalls(); }

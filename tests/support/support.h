@@ -3,7 +3,6 @@
 // file-system seam.
 #pragma once
 
-#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,18 +13,14 @@
 #include <vector>
 
 #include "bignum/bignum.h"
+#include "oracle.h"
 
 // ---- values ----
 
-// A record built from GMP's value limb by limb, independently of the code
-// under test. The value must fit MaxLimbs limbs.
-BigNumber FromMpz(const mpz_t v);
-void ToMpz(const BigNumber& n, mpz_t v);
 BigNumber FromDecimal(const std::string& digits);
 std::string ToDecimal(const BigNumber& n);  // through GMP
 
-// Success when n is canonical: length 1..255, limbs 0..9999, top limb not 0
-// unless the value is zero, every word above the length 0.
+// Success when n is canonical (see CanonicalFault).
 ::testing::AssertionResult IsCanonical(const BigNumber& n);
 
 // RAII wrapper so tests can hold mpz values in containers and locals.
@@ -69,6 +64,10 @@ ChildResult RunInChild(const std::function<void()>& body);
 // /dev/null (defined for the end-to-end tests only).
 ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args = {});
 
+// The same for any executable.
+ChildResult RunExecutable(const char* exe, const std::filesystem::path& dir,
+                          const std::vector<std::string>& args = {});
+
 // The report line the failure convention prints.
 std::string ReportLine(int code, Location where);
 
@@ -90,9 +89,10 @@ std::string ReadFile(const std::filesystem::path& p);
 
 enum class Call { Open, Read, Write, Close };
 
-// Makes the nth call (1-based) of one kind fail with error, or, for a write
+// Makes the nth file call (1-based) of one kind fail with error, or, for a write
 // with shortBy > 0, store shortBy bytes fewer than asked. Every other call
-// goes to the POSIX call. Installed into gFileCalls; Clear restores POSIX.
+// goes to the POSIX call; the report on standard output is never counted.
+// Installed into gFileCalls for the rest of the process.
 struct FaultPlan {
     Call call;
     int nth;
@@ -100,4 +100,3 @@ struct FaultPlan {
     int shortBy = 0;
 };
 void InjectFault(const FaultPlan& plan);
-void ClearFault();

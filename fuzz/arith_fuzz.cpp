@@ -1,0 +1,122 @@
+// The arithmetic on records that the fuzzer's bytes build in canonical form,
+// against GMP, including the canonical form of every result.
+//
+// Bytes: length of a, length of b (each 1 + byte % 254), two bytes of digit
+// factor, one byte choosing the shift, then two bytes per limb of a, then of
+// b (each taken mod 10000; missing bytes read as 0). Top zero limbs are
+// trimmed so the records are canonical.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "oracle.h"
+#include "run/run.h"
+
+namespace {
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    unsigned Byte() { return at < size ? data[at++] : 0; }
+};
+
+BigNumber Build(Reader& in, int limbs) {
+    BigNumber n;
+    MakeZero(n);
+    for (int i = 1; i <= limbs; ++i) {
+        const unsigned hi = in.Byte();
+        n.word[i] = static_cast<int16_t>((hi << 8 | in.Byte()) % LimbBase);
+    }
+    int length = limbs;
+    while (length > 1 && n.word[length] == 0) --length;
+    n.word[0] = static_cast<int16_t>(length);
+    return n;
+}
+
+struct Value {
+    mpz_t v;
+    Value() { mpz_init(v); }
+    explicit Value(const BigNumber& n) {
+        mpz_init(v);
+        ToMpz(n, v);
+    }
+    ~Value() { mpz_clear(v); }
+};
+
+void Check(const char* what, const BigNumber& got, const mpz_t want, const mpz_t a, const mpz_t b) {
+    const std::string fault = CanonicalFault(got);
+    Value g(got);
+    if (fault.empty() && mpz_cmp(g.v, want) == 0) return;
+    std::fprintf(stderr, "%s wrong (%s)\n a=%s\n b=%s\n got=%s\nwant=%s\n", what, fault.c_str(),
+                 MpzString(a).c_str(), MpzString(b).c_str(), MpzString(g.v).c_str(),
+                 MpzString(want).c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Reader in{data, size};
+    const int la = 1 + static_cast<int>(in.Byte() % OperandLimbs);
+    const int lb = 1 + static_cast<int>(in.Byte() % OperandLimbs);
+    const unsigned factorHi = in.Byte();
+    const int32_t factor = static_cast<int32_t>((factorHi << 8 | in.Byte()) % LimbBase);
+    const unsigned shiftSeed = in.Byte();
+    const BigNumber a = Build(in, la);
+    const BigNumber b = Build(in, lb);
+    const Value ma(a), mb(b);
+    Value want, want2;
+
+    BigNumber out;
+    AddNumbers(a, b, out);
+    mpz_add(want.v, ma.v, mb.v);
+    Check("AddNumbers", out, want.v, ma.v, mb.v);
+
+    MulByDigit(a, factor, out);
+    mpz_mul_ui(want.v, ma.v, static_cast<unsigned long>(factor));
+    Check("MulByDigit", out, want.v, ma.v, mb.v);
+
+    // The larger less the smaller, moved up by a shift at which it still fits.
+    const bool aLarger = mpz_cmp(ma.v, mb.v) >= 0;
+    BigNumber x = aLarger ? a : b;
+    const BigNumber& y = aLarger ? b : a;
+    const mpz_t& mx = aLarger ? ma.v : mb.v;
+    const mpz_t& my = aLarger ? mb.v : ma.v;
+    int maxShift = MaxLimbs - y.word[0];
+    if (mpz_sgn(my) != 0) {
+        maxShift = 0;
+        Value scaled;
+        mpz_mul_ui(scaled.v, my, LimbBase);
+        while (mpz_cmp(scaled.v, mx) <= 0) {
+            ++maxShift;
+            mpz_mul_ui(scaled.v, scaled.v, LimbBase);
+        }
+    }
+    const int16_t shift = static_cast<int16_t>(shiftSeed % (maxShift + 1));
+    mpz_ui_pow_ui(want.v, LimbBase, static_cast<unsigned long>(shift));
+    mpz_mul(want.v, want.v, my);
+    mpz_sub(want.v, mx, want.v);
+    SubShifted(x, y, shift);
+    Check("SubShifted", x, want.v, ma.v, mb.v);
+
+    BigNumber quot, rem;
+    if (mpz_sgn(mb.v) != 0) {
+        DivMod(a, b, quot, rem);
+        mpz_tdiv_qr(want.v, want2.v, ma.v, mb.v);
+        Check("DivMod quotient", quot, want.v, ma.v, mb.v);
+        Check("DivMod remainder", rem, want2.v, ma.v, mb.v);
+    } else if (mpz_sgn(ma.v) == 0) {
+        DivMod(a, b, quot, rem);
+        mpz_set_ui(want.v, 1);
+        mpz_set_ui(want2.v, 0);
+        Check("DivMod 0/0 quotient", quot, want.v, ma.v, mb.v);
+        Check("DivMod 0/0 remainder", rem, want2.v, ma.v, mb.v);
+    }
+
+    BigNumber g;
+    GreatestCommonDivisor(a, b, g);
+    mpz_gcd(want.v, ma.v, mb.v);
+    Check("GreatestCommonDivisor", g, want.v, ma.v, mb.v);
+    return 0;
+}
