@@ -72,6 +72,9 @@ void MakeZero(BigNumber& n);
 // True exactly when a and b hold the same length and the same limbs.
 bool IsEqual(BigNumber a, BigNumber b);
 
+// True exactly when IsEqual(n, canonical zero), without copying n.
+bool IsZero(const BigNumber& n);
+
 // True exactly when a > b (false for equal values). Both canonical.
 bool IsGreater(BigNumber a, BigNumber b);
 
@@ -114,5 +117,10 @@ void DivMod(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& 
 void LongDivide(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem);
 
 // Returns the largest d (0..9999) with d*q*10000^shift <= rem and subtracts
-// that from rem. The caller guarantees rem < 10000*q*10000^shift.
+// that from rem. The caller guarantees rem < 10000*q*10000^shift and q != 0.
+// The search starts from bounds read off the leading limbs.
 int32_t QuotientDigit(BigNumber& rem, const BigNumber& q, int16_t shift);
+
+// The same digit and remainder by the search over the whole range 0..9999;
+// kept as the reference the narrowed search is tested against.
+int32_t QuotientDigitPlain(BigNumber& rem, const BigNumber& q, int16_t shift);

@@ -23,34 +23,47 @@ void MulByDigit(const BigNumber& p, int32_t factor, BigNumber& out) {
     if (length > OperandLimbs || factor < 0 || factor >= LimbBase) {
         Fail(CodeArithmeticContract, sites::MulOperand);
     }
+    if (factor == 1) {
+        out = p;  // a whole-record copy keeps the words above the length at 0
+        return;
+    }
     std::memset(out.word, 0, sizeof out.word);
     if (factor == 0) {
         out.word[0] = 1;
         return;
     }
+    const uint32_t f = static_cast<uint32_t>(factor);
+    uint32_t carry = 0;
     for (int i = 1; i <= length; ++i) {
         // At most 9999 * 9999 + 9999 < 10^8: fits 32 bits; the carry <= 9999.
-        const int32_t t = p.word[i] * factor + out.word[i];
-        out.word[i + 1] = static_cast<int16_t>(t / LimbBase);
-        out.word[i] = static_cast<int16_t>(t % LimbBase);
+        const uint32_t t = static_cast<uint32_t>(p.word[i]) * f + carry;
+        carry = t / LimbBase;
+        out.word[i] = static_cast<int16_t>(t - carry * LimbBase);
     }
-    out.word[0] = static_cast<int16_t>(out.word[length + 1] > 0 ? length + 1 : length);
+    out.word[length + 1] = static_cast<int16_t>(carry);
+    out.word[0] = static_cast<int16_t>(carry > 0 ? length + 1 : length);
 }
 
 void SubShifted(BigNumber& x, const BigNumber& y, int16_t shift) {
     const int top = x.word[0];
-    if (shift < 0 || y.word[0] + shift > MaxLimbs) Fail(CodeArithmeticContract, sites::SubOperand);
-    for (int i = 1; i <= y.word[0]; ++i) {
-        int k = i + shift;
-        // A limb after subtraction is at least -9999 - 1: fits 16 bits.
-        x.word[k] = static_cast<int16_t>(x.word[k] - y.word[i]);
-        // Under x >= y*10000^shift the borrow stops at or below x's top limb;
-        // the bound keeps a broken guarantee inside the record.
-        while (x.word[k] < 0 && k < top) {
-            x.word[k] = static_cast<int16_t>(x.word[k] + LimbBase);
-            x.word[k + 1] = static_cast<int16_t>(x.word[k + 1] - 1);
-            ++k;
-        }
+    const int ylength = y.word[0];
+    if (shift < 0 || ylength + shift > MaxLimbs) Fail(CodeArithmeticContract, sites::SubOperand);
+    int16_t* xs = x.word + shift;
+    // borrow is 0 or -1, taken from the sign bit: borrows are as likely as not,
+    // so a branch on them would be mispredicted half the time.
+    int borrow = 0;
+    for (int i = 1; i <= ylength; ++i) {
+        // At least 0 - 9999 - 1: fits.
+        const int v = xs[i] - y.word[i] + borrow;
+        borrow = v >> 31;
+        xs[i] = static_cast<int16_t>(v + (borrow & LimbBase));
+    }
+    // Under x >= y*10000^shift the borrow stops at or below x's top limb;
+    // the bound keeps a broken guarantee inside the record.
+    for (int k = ylength + shift + 1; borrow != 0 && k <= top; ++k) {
+        const int v = x.word[k] - 1;
+        borrow = v >> 31;
+        x.word[k] = static_cast<int16_t>(v + (borrow & LimbBase));
     }
     int j = top;
     while (j > 1 && x.word[j] == 0) --j;

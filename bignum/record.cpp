@@ -15,6 +15,8 @@ bool IsEqual(BigNumber a, BigNumber b) {
     return i == a.word[0] + 1;
 }
 
+bool IsZero(const BigNumber& n) { return n.word[0] == 1 && n.word[1] == 0; }
+
 bool IsGreater(BigNumber a, BigNumber b) {
     // In canonical form the longer number is the larger.
     if (a.word[0] < b.word[0]) return false;
@@ -30,9 +32,8 @@ CompareResult CompareShifted(const BigNumber& p, const BigNumber& q, int16_t shi
     if (m < p.word[0]) return cmpGreater;
     if (m > p.word[0]) {
         // Lengths decide only for a nonzero q: zero moved up is still zero.
-        const bool qIsZero = q.word[0] == 1 && q.word[1] == 0;
-        if (!qIsZero) return cmpLess;
-        return p.word[0] == 1 && p.word[1] == 0 ? cmpEqual : cmpGreater;
+        if (!IsZero(q)) return cmpLess;
+        return IsZero(p) ? cmpEqual : cmpGreater;
     }
     int i = p.word[0];
     while (i > shift && p.word[i] == q.word[i - shift]) --i;

@@ -20,6 +20,35 @@ void WriteLimb(RunOutput& out, int v, int width) {
 
 }  // namespace
 
+namespace {
+
+// n := n * 10^count + group, for count 1..4 and group < 10^count. Scaling runs
+// from the top limb down: limb[i+1] is already scaled when its carry (below
+// 10^count) arrives, and a scaled limb is a multiple of 10^count below 10000,
+// so the sum stays below 10000. For count 4 that is a move up by one limb.
+// limb[1] is a multiple of 10^count afterwards, so adding group cannot carry.
+void AppendDigits(BigNumber& n, int group, int count) {
+    int16_t* limb = n.word;
+    const int length = limb[0];
+    if (count == PadWidth) {
+        for (int i = length; i >= 1; --i) limb[i + 1] = limb[i];
+        limb[1] = static_cast<int16_t>(group);
+    } else {
+        int scale = 10;
+        for (int k = 1; k < count; ++k) scale *= 10;
+        for (int i = length; i >= 1; --i) {
+            const int32_t t = limb[i] * scale;
+            limb[i + 1] = static_cast<int16_t>(limb[i + 1] + t / LimbBase);
+            limb[i] = static_cast<int16_t>(t % LimbBase);
+        }
+        limb[1] = static_cast<int16_t>(limb[1] + group);
+    }
+    // Only the value zero has its top limb at 0 after scaling.
+    if (limb[length + 1] > 0) limb[0] = static_cast<int16_t>(length + 1);
+}
+
+}  // namespace
+
 void ReadNumber(RunInput& in, BigNumber& n) {
     MakeZero(n);
     unsigned char c = ReadByte(in);
@@ -28,26 +57,25 @@ void ReadNumber(RunInput& in, BigNumber& n) {
         if (in.atEnd) Fail(CodeNoNumber, sites::NoNumber);
         c = ReadByte(in);
     }
+    // Leading zeros leave the canonical zero as it is.
+    while (c == '0') c = ReadByte(in);
+    // Up to four digits gather in group before the record is scaled. A run of
+    // at most 1,016 significant digits fits 254 limbs; the 1,017th digit is
+    // refused before it is stored, so the record never needs a 255th limb.
+    int significant = 0;
+    int group = 0;
+    int count = 0;
     while (IsDigit(c)) {
-        int16_t* limb = n.word;
-        const int length = limb[0];
-        // Multiply by 10 from the top down: limb[i+1] is already scaled when
-        // its carry (at most 9) arrives, and a scaled limb is a multiple of 10
-        // no larger than 9990, so the sum stays below 10000.
-        for (int i = length; i >= 1; --i) {
-            const int32_t t = limb[i] * 10;
-            limb[i + 1] = static_cast<int16_t>(limb[i + 1] + t / LimbBase);
-            limb[i] = static_cast<int16_t>(t % LimbBase);
-        }
-        limb[1] = static_cast<int16_t>(limb[1] + (c - '0'));
-        if (limb[length + 1] > 0) {
-            // length + 1 <= MaxLimbs, so the carry landed inside the record;
-            // refuse the run before the length grows past an operand's.
-            if (length + 1 > OperandLimbs) Fail(CodeNumberTooLong, sites::NumberTooLong);
-            limb[0] = static_cast<int16_t>(length + 1);
+        if (++significant > 4 * OperandLimbs) Fail(CodeNumberTooLong, sites::NumberTooLong);
+        group = group * 10 + (c - '0');
+        if (++count == PadWidth) {
+            AppendDigits(n, group, count);
+            group = 0;
+            count = 0;
         }
         c = ReadByte(in);
     }
+    if (count > 0) AppendDigits(n, group, count);
 }
 
 void WriteNumber(RunOutput& out, const BigNumber& n) {
