@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Whole-process comparison of lowterms with two test-only references: a GMP
+# program doing the same job, and the I/O floor (open, read, write two fixed
+# lines). Run by hand, not in CI:  bench/compare.sh [ROUNDS]
+#
+# Wall time: ROUNDS interleaved rounds (default 300); each round runs every
+# program once per input in turn, and the median of each is reported.
+# Instructions: valgrind's callgrind, whole process, when valgrind is present;
+# these repeat exactly for the same binaries and inputs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-300}
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" >/dev/null
+bin=$PWD/build/bench
+declare -A program=([lowterms]=$bin/run/lowterms [gmp]=$bin/bench/gmp_reference [floor]=$bin/bench/io_floor)
+names=(lowterms gmp floor)
+inputs=(typical worst factor)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for i in "${inputs[@]}"; do mkdir -p "$work/$i"; done
+"$bin/bench/make_inputs" "$work/typical" "$work/worst" "$work/factor"
+
+# Every program must give the same answer as lowterms (the floor excepted).
+for i in "${inputs[@]}"; do
+  (cd "$work/$i" && "${program[lowterms]}" && mv lowterms.2 want && "${program[gmp]}" && cmp -s want lowterms.2) ||
+    { echo "the GMP reference disagrees with lowterms on $i" >&2; exit 1; }
+done
+
+instructions() {  # program folder -> whole-process instruction count
+  (cd "$2" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+}
+
+median_us() {  # file of microsecond samples -> median
+  sort -n "$1" | awk '{ a[NR] = $1 } END { printf "%d", (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
+}
+
+for ((r = 0; r < rounds; r++)); do
+  for i in "${inputs[@]}"; do
+    cd "$work/$i"
+    for n in "${names[@]}"; do
+      start=$EPOCHREALTIME
+      "${program[$n]}"
+      end=$EPOCHREALTIME
+      echo $(( (${end/./} - ${start/./}) )) >>"$work/$i.$n.us"
+    done
+  done
+done
+cd "$work"
+
+have_valgrind=0
+command -v valgrind >/dev/null && have_valgrind=1
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo
+echo "| input | lowterms instructions | GMP | floor | vs GMP | vs floor | lowterms wall (µs) | GMP | floor | vs GMP | vs floor |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
+for i in "${inputs[@]}"; do
+  declare -A ir=() wall=()
+  for n in "${names[@]}"; do
+    wall[$n]=$(median_us "$work/$i.$n.us")
+    if ((have_valgrind)); then ir[$n]=$(instructions "${program[$n]}" "$work/$i"); else ir[$n]=; fi
+  done
+  if ((have_valgrind)); then
+    icols="${ir[lowterms]} | ${ir[gmp]} | ${ir[floor]} | $(ratio "${ir[lowterms]}" "${ir[gmp]}")× | $(ratio "${ir[lowterms]}" "${ir[floor]}")×"
+  else
+    icols="n/a | n/a | n/a | n/a | n/a"
+  fi
+  echo "| $i | $icols | ${wall[lowterms]} | ${wall[gmp]} | ${wall[floor]} | $(ratio "${wall[lowterms]}" "${wall[gmp]}")× | $(ratio "${wall[lowterms]}" "${wall[floor]}")× |"
+done
+echo
+echo "rounds: $rounds; wall times are medians; instructions are whole-process callgrind counts"

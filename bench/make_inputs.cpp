@@ -1,0 +1,63 @@
+// Test-only: writes the comparison script's three inputs into the folders
+// given: typical (12/18), worst (the two largest consecutive Fibonacci numbers
+// within 1,016 digits) and factor (two 1,016-digit numbers with a 500-digit
+// common factor, from a fixed seed).
+#include <gmp.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool Write(const std::string& folder, const std::string& text) {
+    FILE* f = std::fopen((folder + "/lowterms.out").c_str(), "wb");
+    if (f == nullptr) return false;
+    std::fputs(text.c_str(), f);
+    return std::fclose(f) == 0;
+}
+
+std::string Str(const mpz_t v) {
+    std::string s(mpz_sizeinbase(v, 10) + 2, '\0');
+    mpz_get_str(s.data(), 10, v);
+    s.resize(s.find('\0'));
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: make_inputs TYPICAL WORST FACTOR\n");
+        return 2;
+    }
+    mpz_t a, b, g, x, y, low;
+    mpz_inits(a, b, g, x, y, low, nullptr);
+    unsigned long n = 2;
+    while (true) {
+        mpz_fib2_ui(b, a, n + 1);
+        if (Str(b).size() > 1016) break;
+        ++n;
+    }
+    mpz_fib2_ui(b, a, n);  // b = F(n), a = F(n-1), F(n) the largest within 1,016 digits
+    const std::string worst = Str(a) + "/" + Str(b) + "\r\n";
+
+    gmp_randstate_t rng;
+    gmp_randinit_default(rng);
+    gmp_randseed_ui(rng, 7);
+    auto digits = [&](mpz_t v, unsigned long count) {  // exactly count digits
+        mpz_ui_pow_ui(low, 10, count - 1);
+        mpz_mul_ui(v, low, 9);
+        mpz_urandomm(v, rng, v);
+        mpz_add(v, v, low);
+    };
+    digits(g, 500);
+    digits(x, 516);
+    digits(y, 516);
+    mpz_mul(x, x, g);
+    mpz_mul(y, y, g);
+    const std::string factor = Str(x) + "/" + Str(y) + "\r\n";
+    gmp_randclear(rng);
+    mpz_clears(a, b, g, x, y, low, nullptr);
+    const bool ok = Write(argv[1], "12/18\r\n") && Write(argv[2], worst) && Write(argv[3], factor);
+    return ok ? 0 : 1;
+}
