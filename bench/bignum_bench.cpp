@@ -92,7 +92,13 @@ void BM_GcdFibonacci(benchmark::State& state) {
     }
     state.counters["fibonacci_index"] = static_cast<double>(n);
 }
-BENCHMARK(BM_GcdFibonacci)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Arg(1016)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GcdFibonacci)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Arg(1016)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -26,7 +26,8 @@ int main() {
     for (auto& run : digits) {
         while (at < size && (input[at] < '0' || input[at] > '9')) ++at;
         int n = 0;
-        while (at < size && input[at] >= '0' && input[at] <= '9' && n < 1099) run[n++] = input[at++];
+        while (at < size && input[at] >= '0' && input[at] <= '9' && n < 1099)
+            run[n++] = input[at++];
         run[n] = '\0';
         if (n == 0) return 3;
     }

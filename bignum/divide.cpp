@@ -139,7 +139,8 @@ int32_t QuotientDigit(BigNumber& rem, const BigNumber& q, int16_t shift) {
         lo = static_cast<uint16_t>(rt / q.word[1]);
         hi = static_cast<uint16_t>(lo + 1);
     } else {
-        const int64_t rt = (LimbAt(rem, top + 1) * LimbBase + rem.word[top]) * LimbBase + rem.word[top - 1];
+        const int64_t rt =
+            (LimbAt(rem, top + 1) * LimbBase + rem.word[top]) * LimbBase + rem.word[top - 1];
         const int64_t qt = int64_t{q.word[n]} * LimbBase + q.word[n - 1];
         lo = static_cast<uint16_t>(rt / (qt + 1));
         const int64_t upper = rt / qt + 1;

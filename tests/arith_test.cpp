@@ -68,9 +68,8 @@ struct Product {
 };
 
 const Product kProducts[] = {
-    {"9999", 9999},     {"123456789", 0}, {"0", 9999},       {"123456789", 1},
-    {Nines(1016), 9999}, {Power(20), 7},   {"50005000", 2},   {"1", 9999},
-    {"99999999", 2},    {"12345678901234567890", 4321},
+    {"9999", 9999}, {"123456789", 0}, {"0", 9999}, {"123456789", 1}, {Nines(1016), 9999},
+    {Power(20), 7}, {"50005000", 2},  {"1", 9999}, {"99999999", 2},  {"12345678901234567890", 4321},
 };
 
 TEST(MulByDigit, ProductsAndTheirInverseDivision) {
@@ -100,16 +99,11 @@ struct Subtraction {
 
 // Borrows through zero limbs, results that trim to fewer limbs or to zero.
 const Subtraction kSubtractions[] = {
-    {"10000", "1", 0},
-    {"123456789", "123456789", 0},
-    {"100000000", "1", 1},
-    {Power(30), "1", 0},
-    {Power(30), "1", 29},
-    {Power(30), Nines(116), 0},
-    {"123456789", "0", 2},
-    {"5", "0", 3},
-    {"99999999", "9999", 1},
-    {"1000000000000", "1", 2},
+    {"10000", "1", 0},       {"123456789", "123456789", 0},
+    {"100000000", "1", 1},   {Power(30), "1", 0},
+    {Power(30), "1", 29},    {Power(30), Nines(116), 0},
+    {"123456789", "0", 2},   {"5", "0", 3},
+    {"99999999", "9999", 1}, {"1000000000000", "1", 2},
 };
 
 TEST(SubShifted, BorrowsAndTrimsAgainstGmp) {
@@ -208,17 +202,48 @@ TEST(Capacity, OperandsBeyondTheRecordAreRefused) {
     const BigNumber full = FromDecimal(Nines(1020));  // 255 limbs
     const BigNumber one = FromDecimal("1");
     const Refusal refusals[] = {
-        {"sum with a 255-limb operand", [&] { BigNumber o; AddNumbers(full, one, o); },
+        {"sum with a 255-limb operand",
+         [&] {
+             BigNumber o;
+             AddNumbers(full, one, o);
+         },
          sites::AddOperand},
-        {"sum with a 255-limb second operand", [&] { BigNumber o; AddNumbers(one, full, o); },
+        {"sum with a 255-limb second operand",
+         [&] {
+             BigNumber o;
+             AddNumbers(one, full, o);
+         },
          sites::AddOperand},
-        {"product of a 255-limb number", [&] { BigNumber o; MulByDigit(full, 1, o); },
+        {"product of a 255-limb number",
+         [&] {
+             BigNumber o;
+             MulByDigit(full, 1, o);
+         },
          sites::MulOperand},
-        {"factor of 10000", [&] { BigNumber o; MulByDigit(one, 10000, o); }, sites::MulOperand},
-        {"negative factor", [&] { BigNumber o; MulByDigit(one, -1, o); }, sites::MulOperand},
+        {"factor of 10000",
+         [&] {
+             BigNumber o;
+             MulByDigit(one, 10000, o);
+         },
+         sites::MulOperand},
+        {"negative factor",
+         [&] {
+             BigNumber o;
+             MulByDigit(one, -1, o);
+         },
+         sites::MulOperand},
         {"subtrahend shifted past the record",
-         [&] { BigNumber x = full; SubShifted(x, one, 255); }, sites::SubOperand},
-        {"negative shift", [&] { BigNumber x = full; SubShifted(x, one, -1); }, sites::SubOperand},
+         [&] {
+             BigNumber x = full;
+             SubShifted(x, one, 255);
+         },
+         sites::SubOperand},
+        {"negative shift",
+         [&] {
+             BigNumber x = full;
+             SubShifted(x, one, -1);
+         },
+         sites::SubOperand},
         {"255-limb divisor",
          [&] {
              BigNumber q, r, p = full;

@@ -130,8 +130,8 @@ void CheckBothSearches(const Mpz& q, int shift, unsigned long d, const Mpz& r) {
     BigNumber narrowed = FromMpz(rem.v);
     BigNumber plain = narrowed;
     const int16_t s = static_cast<int16_t>(shift);
-    const std::string where = "q=" + q.Str() + " shift=" + std::to_string(shift) + " d=" +
-                              std::to_string(d) + " r=" + r.Str();
+    const std::string where = "q=" + q.Str() + " shift=" + std::to_string(shift) +
+                              " d=" + std::to_string(d) + " r=" + r.Str();
     ASSERT_EQ(QuotientDigit(narrowed, bq, s), static_cast<int32_t>(d)) << where;
     ASSERT_EQ(QuotientDigitPlain(plain, bq, s), static_cast<int32_t>(d)) << where;
     ASSERT_TRUE(IsCanonical(narrowed)) << where;

@@ -64,7 +64,8 @@ TEST(GreatestCommonDivisor, RandomMultiplesOfACommonFactor) {
         Mpz b(RandomNumber(rng, 1 + static_cast<int>(rng() % (OperandLimbs - gl))));
         mpz_mul(a.v, a.v, g.v);
         mpz_mul(b.v, b.v, g.v);
-        if (mpz_sizeinbase(a.v, 10) > 4 * OperandLimbs || mpz_sizeinbase(b.v, 10) > 4 * OperandLimbs) {
+        if (mpz_sizeinbase(a.v, 10) > 4 * OperandLimbs ||
+            mpz_sizeinbase(b.v, 10) > 4 * OperandLimbs) {
             continue;
         }
         ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));

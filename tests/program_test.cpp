@@ -101,9 +101,10 @@ TEST(Program, DifferentialAgainstGmp) {
         if (k % 50 == 0) mpz_set_ui(numer.v, 0);
         if (mpz_sizeinbase(numer.v, 10) > 1016 || mpz_sizeinbase(denom.v, 10) > 1016) continue;
 
-        const std::string input = RandomSeparator(rng) + std::string(rng() % 30, '0') + numer.Str() +
-                                  RandomSeparator(rng) + std::string(rng() % 3, '0') + denom.Str() +
-                                  RandomSeparator(rng) + "junk 123 " + RandomDigits(rng, 20);
+        const std::string input = RandomSeparator(rng) + std::string(rng() % 30, '0') +
+                                  numer.Str() + RandomSeparator(rng) + std::string(rng() % 3, '0') +
+                                  denom.Str() + RandomSeparator(rng) + "junk 123 " +
+                                  RandomDigits(rng, 20);
         Mpz common, wantN, wantD;
         mpz_gcd(common.v, numer.v, denom.v);
         mpz_divexact(wantN.v, numer.v, common.v);

@@ -64,9 +64,11 @@ long PeakKiB(const TempDir& dir) {
 }
 
 // Writes count copies of chunk, then tail, without holding it all.
-void WriteRepeated(const fs::path& p, const std::string& chunk, int count, const std::string& tail) {
+void WriteRepeated(const fs::path& p, const std::string& chunk, int count,
+                   const std::string& tail) {
     std::ofstream f(p, std::ios::binary);
-    for (int i = 0; i < count; ++i) f.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    for (int i = 0; i < count; ++i)
+        f.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     f << tail;
 }
 

@@ -42,12 +42,22 @@ const ReadCase kReadCases[] = {
     {"leading zeros", "007 000", "7", "0"},
     {"single zero", "0,0", "0", "0"},
     {"letters and tabs", "ab\t12cd34ef", "12", "34"},
-    {"byte 26 inside the data", std::string("\x1a" "12\x1a" "34", 7), "12", "34"},
+    {"byte 26 inside the data",
+     std::string("\x1a"
+                 "12\x1a"
+                 "34",
+                 7),
+     "12", "34"},
     {"no line end after the last number", "5 67", "5", "67"},
     {"run across a buffer boundary", std::string(4090, ' ') + "123456789 5", "123456789", "5"},
     {"exactly 1016 digits", k1016 + " " + k1016, k1016, k1016},
     {"leading zeros do not count", std::string(3000, '0') + k1016 + "/1", k1016, "1"},
-    {"nul and high bytes", std::string("\0\xff" "9\x80" "8", 5), "9", "8"},
+    {"nul and high bytes",
+     std::string("\0\xff"
+                 "9\x80"
+                 "8",
+                 5),
+     "9", "8"},
 };
 
 TEST(ReadNumber, DigitRunsGiveCanonicalRecords) {
@@ -113,8 +123,9 @@ std::string Written(const BigNumber& n) {
 }
 
 TEST(WriteNumber, InnerLimbsArePaddedTopLimbIsNot) {
-    const char* values[] = {"0", "7", "9999", "10000", "10005", "12345", "99990001",
-                            "100000000", "100000000000000000001"};
+    const char* values[] = {"0",        "7",         "9999",
+                            "10000",    "10005",     "12345",
+                            "99990001", "100000000", "100000000000000000001"};
     for (const char* v : values) EXPECT_EQ(Written(FromDecimal(v)), std::string(v) + "\r\n");
 }
 

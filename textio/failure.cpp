@@ -2,8 +2,8 @@
 // refused operand.
 #include <unistd.h>
 
-#include "textio/textio.h"
 #include "textio/registry.h"
+#include "textio/textio.h"
 
 namespace {
 

@@ -25,4 +25,3 @@ ChildResult RunExecutable(const char* exe, const std::filesystem::path& dir,
         _exit(121);
     });
 }
-

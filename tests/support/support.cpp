@@ -145,7 +145,8 @@ ssize_t FaultyRead(int fd, void* buf, size_t count) {
 ssize_t FaultyWrite(int fd, const void* buf, size_t count) {
     if (fd != STDOUT_FILENO && Due(Call::Write)) {
         if (gPlan.shortBy > 0) {
-            const size_t stored = count > static_cast<size_t>(gPlan.shortBy) ? count - gPlan.shortBy : 0;
+            const size_t stored =
+                count > static_cast<size_t>(gPlan.shortBy) ? count - gPlan.shortBy : 0;
             return write(fd, buf, stored);
         }
         errno = gPlan.error;
