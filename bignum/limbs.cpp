@@ -48,22 +48,49 @@ void SubShifted(BigNumber& x, const BigNumber& y, int16_t shift) {
     const int top = x.word[0];
     const int ylength = y.word[0];
     if (shift < 0 || ylength + shift > MaxLimbs) Fail(CodeArithmeticContract, sites::SubOperand);
+    // The limbs of y meet the limbs of x from index shift + 1 up. The work is
+    // done in passes whose limbs do not depend on each other, so the compiler
+    // can take many limbs at once; only a rare chain of borrows is settled one
+    // limb after the other.
     int16_t* xs = x.word + shift;
-    // borrow is 0 or -1, taken from the sign bit: borrows are as likely as not,
-    // so a branch on them would be mispredicted half the time.
-    int borrow = 0;
+    // 1. Each limb of y from its limb of x: each now lies in -9999..9999.
+    for (int i = 1; i <= ylength; ++i) xs[i] = static_cast<int16_t>(xs[i] - y.word[i]);
+    // 2. A limb lends to the one above when it is negative. below.word[i] is 1
+    //    exactly when limb i - 1 is negative.
+    BigNumber below;
+    below.word[1] = 0;
+    for (int i = 1; i <= ylength; ++i) below.word[i + 1] = static_cast<int16_t>(xs[i] < 0);
+    // 3. A limb of 0 that must lend to its own borrower also borrows from the
+    //    next: a chain, which needs a 0 just above a negative limb.
+    int16_t chained = 0;
     for (int i = 1; i <= ylength; ++i) {
-        // At least 0 - 9999 - 1: fits.
-        const int v = xs[i] - y.word[i] + borrow;
-        borrow = v >> 31;
-        xs[i] = static_cast<int16_t>(v + (borrow & LimbBase));
+        chained = static_cast<int16_t>(chained | ((xs[i] == 0) & below.word[i]));
     }
-    // Under x >= y*10000^shift the borrow stops at or below x's top limb;
-    // the bound keeps a broken guarantee inside the record.
+    int borrow;
+    if (chained == 0) {
+        // 4a. No chain: every limb settles with the one borrow from below; a
+        //     result in -10000..-1 takes 10000.
+        for (int i = 1; i <= ylength; ++i) {
+            const int16_t v = static_cast<int16_t>(xs[i] - below.word[i]);
+            xs[i] = static_cast<int16_t>(v + ((v >> 15) & LimbBase));
+        }
+        borrow = below.word[ylength + 1];
+    } else {
+        // 4b. A chain: settle the borrows one after the other, from the bottom.
+        borrow = 0;
+        for (int i = 1; i <= ylength; ++i) {
+            const int v = xs[i] - borrow;
+            borrow = v < 0;
+            xs[i] = static_cast<int16_t>(v + (borrow ? LimbBase : 0));
+        }
+    }
+    // 5. The borrow out of y's top limb runs on through x's zero limbs. Under
+    //    x >= y*10000^shift it stops at or below x's top limb; the bound keeps
+    //    a broken guarantee inside the record.
     for (int k = ylength + shift + 1; borrow != 0 && k <= top; ++k) {
         const int v = x.word[k] - 1;
-        borrow = v >> 31;
-        x.word[k] = static_cast<int16_t>(v + (borrow & LimbBase));
+        borrow = v < 0;
+        x.word[k] = static_cast<int16_t>(v + (borrow ? LimbBase : 0));
     }
     int j = top;
     while (j > 1 && x.word[j] == 0) --j;
