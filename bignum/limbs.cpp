@@ -55,26 +55,26 @@ void SubShifted(BigNumber& x, const BigNumber& y, int16_t shift) {
     int16_t* xs = x.word + shift;
     // 1. Each limb of y from its limb of x: each now lies in -9999..9999.
     for (int i = 1; i <= ylength; ++i) xs[i] = static_cast<int16_t>(xs[i] - y.word[i]);
-    // 2. A limb lends to the one above when it is negative. below.word[i] is 1
-    //    exactly when limb i - 1 is negative.
-    BigNumber below;
-    below.word[1] = 0;
-    for (int i = 1; i <= ylength; ++i) below.word[i + 1] = static_cast<int16_t>(xs[i] < 0);
+    // 2. A limb lends to the one above when it is negative: negative.word[i]
+    //    is 1 exactly when limb i is (index 0 stands for "nothing below").
+    BigNumber negative;
+    negative.word[0] = 0;
+    for (int i = 1; i <= ylength; ++i) negative.word[i] = static_cast<int16_t>(xs[i] < 0);
     // 3. A limb of 0 that must lend to its own borrower also borrows from the
     //    next: a chain, which needs a 0 just above a negative limb.
     int16_t chained = 0;
     for (int i = 1; i <= ylength; ++i) {
-        chained = static_cast<int16_t>(chained | ((xs[i] == 0) & below.word[i]));
+        chained = static_cast<int16_t>(chained | ((xs[i] == 0) & negative.word[i - 1]));
     }
     int borrow;
     if (chained == 0) {
         // 4a. No chain: every limb settles with the one borrow from below; a
         //     result in -10000..-1 takes 10000.
         for (int i = 1; i <= ylength; ++i) {
-            const int16_t v = static_cast<int16_t>(xs[i] - below.word[i]);
+            const int16_t v = static_cast<int16_t>(xs[i] - negative.word[i - 1]);
             xs[i] = static_cast<int16_t>(v + ((v >> 15) & LimbBase));
         }
-        borrow = below.word[ylength + 1];
+        borrow = negative.word[ylength];
     } else {
         // 4b. A chain: settle the borrows one after the other, from the bottom.
         borrow = 0;

@@ -99,11 +99,19 @@ struct Subtraction {
 
 // Borrows through zero limbs, results that trim to fewer limbs or to zero.
 const Subtraction kSubtractions[] = {
-    {"10000", "1", 0},       {"123456789", "123456789", 0},
-    {"100000000", "1", 1},   {Power(30), "1", 0},
-    {Power(30), "1", 29},    {Power(30), Nines(116), 0},
-    {"123456789", "0", 2},   {"5", "0", 3},
-    {"99999999", "9999", 1}, {"1000000000000", "1", 2},
+    {"10000", "1", 0},
+    {"123456789", "123456789", 0},
+    {"100000000", "1", 1},
+    {Power(30), "1", 0},
+    {Power(30), "1", 29},
+    {Power(30), Nines(116), 0},
+    {"123456789", "0", 2},
+    {"5", "0", 3},
+    {"99999999", "9999", 1},
+    {"1000000000000", "1", 2},
+    // Subtrahends of all 255 limbs.
+    {Nines(1020), Nines(1020), 0},
+    {Nines(1020), "1" + std::string(1019, '0'), 0},
 };
 
 TEST(SubShifted, BorrowsAndTrimsAgainstGmp) {
