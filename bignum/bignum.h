@@ -34,6 +34,7 @@
 #include "textio/textio.h"
 
 constexpr int LimbBase = 10000;
+constexpr int LimbDigits = 4;  // decimal digits per limb
 constexpr int RecordWords = 256;
 constexpr int MaxLimbs = 255;
 constexpr int OperandLimbs = MaxLimbs - 1;

@@ -18,19 +18,16 @@ void WriteLimb(RunOutput& out, int v, int width) {
     WriteBytes(out, text + PadWidth - n, n);
 }
 
-}  // namespace
-
-namespace {
-
 // n := n * 10^count + group, for count 1..4 and group < 10^count. Scaling runs
 // from the top limb down: limb[i+1] is already scaled when its carry (below
 // 10^count) arrives, and a scaled limb is a multiple of 10^count below 10000,
-// so the sum stays below 10000. For count 4 that is a move up by one limb.
+// so the sum stays below 10000. For a full limb of digits that is a move up by
+// one limb.
 // limb[1] is a multiple of 10^count afterwards, so adding group cannot carry.
 void AppendDigits(BigNumber& n, int group, int count) {
     int16_t* limb = n.word;
     const int length = limb[0];
-    if (count == PadWidth) {
+    if (count == LimbDigits) {
         for (int i = length; i >= 1; --i) limb[i + 1] = limb[i];
         limb[1] = static_cast<int16_t>(group);
     } else {
@@ -43,7 +40,7 @@ void AppendDigits(BigNumber& n, int group, int count) {
         }
         limb[1] = static_cast<int16_t>(limb[1] + group);
     }
-    // Only the value zero has its top limb at 0 after scaling.
+    // The length grows when scaling carried into the word above the top limb.
     if (limb[length + 1] > 0) limb[0] = static_cast<int16_t>(length + 1);
 }
 
@@ -59,16 +56,17 @@ void ReadNumber(RunInput& in, BigNumber& n) {
     }
     // Leading zeros leave the canonical zero as it is.
     while (c == '0') c = ReadByte(in);
-    // Up to four digits gather in group before the record is scaled. A run of
-    // at most 1,016 significant digits fits 254 limbs; the 1,017th digit is
-    // refused before it is stored, so the record never needs a 255th limb.
+    // Up to a limb's worth of digits gathers in group before the record is
+    // scaled. A run of at most 1,016 significant digits fits 254 limbs; the
+    // 1,017th is refused before it is stored, so no 255th limb is ever needed.
     int significant = 0;
     int group = 0;
     int count = 0;
     while (IsDigit(c)) {
-        if (++significant > 4 * OperandLimbs) Fail(CodeNumberTooLong, sites::NumberTooLong);
+        if (++significant > LimbDigits * OperandLimbs)
+            Fail(CodeNumberTooLong, sites::NumberTooLong);
         group = group * 10 + (c - '0');
-        if (++count == PadWidth) {
+        if (++count == LimbDigits) {
             AppendDigits(n, group, count);
             group = 0;
             count = 0;
