@@ -21,9 +21,9 @@ void WriteLimb(RunOutput& out, int v, int width) {
 // n := n * 10^count + group, for count 1..4 and group < 10^count. Scaling runs
 // from the top limb down: limb[i+1] is already scaled when its carry (below
 // 10^count) arrives, and a scaled limb is a multiple of 10^count below 10000,
-// so the sum stays below 10000. For a full limb of digits that is a move up by
-// one limb.
-// limb[1] is a multiple of 10^count afterwards, so adding group cannot carry.
+// so the sum stays below 10000; for a full limb of digits it is a move up by
+// one limb. limb[1] is a multiple of 10^count afterwards, so adding group
+// cannot carry.
 void AppendDigits(BigNumber& n, int group, int count) {
     int16_t* limb = n.word;
     const int length = limb[0];

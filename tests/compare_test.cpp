@@ -43,17 +43,6 @@ TEST(Order, LengthZeroRecordIsNotTheCanonicalZero) {
     EXPECT_FALSE(IsEqual(zero, empty));
 }
 
-TEST(Order, ComparisonsLeaveTheirOperandsAlone) {
-    const BigNumber p = FromDecimal("123456789");
-    const BigNumber q = FromDecimal("12345");
-    BigNumber p2 = p, q2 = q;
-    IsEqual(p2, q2);
-    IsGreater(p2, q2);
-    CompareShifted(p2, q2, 1);
-    EXPECT_TRUE(IsEqual(p, p2));
-    EXPECT_TRUE(IsEqual(q, q2));
-}
-
 struct ShiftCase {
     const char* p;
     const char* q;

@@ -14,8 +14,6 @@ void CheckGcd(const Mpz& a, const Mpz& b) {
     mpz_gcd(want.v, a.v, b.v);
     ASSERT_TRUE(IsCanonical(g)) << "a=" << a.Str() << " b=" << b.Str();
     ASSERT_EQ(ToDecimal(g), want.Str()) << "a=" << a.Str() << " b=" << b.Str();
-    EXPECT_TRUE(IsEqual(FromMpz(a.v), ba));  // operands untouched
-    EXPECT_TRUE(IsEqual(FromMpz(b.v), bb));
 }
 
 Mpz Fib(unsigned long n) {

@@ -116,7 +116,7 @@ void CreateOutput(RunOutput& out, const char* name) {
 
 void WriteBytes(RunOutput& out, const char* bytes, int count) {
     while (count > 0) {
-        int room = OutputBufferSize - out.count;
+        const int room = OutputBufferSize - out.count;
         const int take = count < room ? count : room;
         std::memcpy(out.buffer + out.count, bytes, static_cast<size_t>(take));
         out.count += take;
