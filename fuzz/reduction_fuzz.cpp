@@ -3,6 +3,7 @@
 // and the report, and catches the end of the process. Every outcome is checked
 // against GMP on the first two digit runs, found here independently.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +56,20 @@ ssize_t FakeWrite(int fd, const void* buf, size_t count) {
 }
 
 int FakeClose(int) { return 0; }
+
+// The two files are distinct regular files.
+int FakeStat(int fd, struct stat* info) {
+    std::memset(info, 0, sizeof *info);
+    info->st_dev = 1;
+    info->st_ino = static_cast<ino_t>(fd);
+    info->st_mode = S_IFREG | 0644;
+    return 0;
+}
+
+int FakeTruncate(int fd, off_t length) {
+    if (fd == OutputFd && length == 0) gOutput.clear();
+    return 0;
+}
 
 [[noreturn]] void FakeExit(int status) {
     gStatus = status;
@@ -116,7 +131,8 @@ Expected Oracle(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    gFileCalls = FileCalls{FakeOpen, FakeRead, FakeWrite, FakeClose, FakeExit};
+    gFileCalls =
+        FileCalls{FakeOpen, FakeRead, FakeWrite, FakeClose, FakeStat, FakeTruncate, FakeExit};
     gData = data;
     gSize = size;
     gPosition = 0;

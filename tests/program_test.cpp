@@ -1,5 +1,8 @@
 // The built program end to end, each run in a fresh temporary folder: output
 // bytes, standard output and exit status.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -204,6 +207,96 @@ TEST(ProgramFailure, BadInputIsRefusedWithoutHanging) {
         EXPECT_EQ(run.result.output, ReportLine(c.code, c.where));
         EXPECT_TRUE(run.outputExists);
         EXPECT_EQ(run.output, "");
+    }
+}
+
+TEST(ProgramFailure, OutputThatLeadsToTheInputLeavesTheInputWhole) {
+    const std::string input = "12/18 and the rest of a precious file\r\n";
+    const struct {
+        const char* name;
+        void (*make)(const TempDir&);
+    } links[] = {
+        {"hard link",
+         [](const TempDir& d) { fs::create_hard_link(d / "lowterms.out", d / "lowterms.2"); }},
+        {"symbolic link",
+         [](const TempDir& d) { fs::create_symlink("lowterms.out", d / "lowterms.2"); }},
+        {"symbolic link by a longer way",
+         [](const TempDir& d) {
+             fs::create_directory(d / "sub");
+             fs::create_symlink(d / "sub" / ".." / "lowterms.out", d / "lowterms.2");
+         }},
+    };
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.name);
+        TempDir dir;
+        WriteFile(dir / "lowterms.out", input);
+        l.make(dir);
+        const ChildResult r = RunProgram(dir.path);
+        EXPECT_EQ(r.status, CodeOutputIsInput);
+        EXPECT_EQ(r.output, ReportLine(CodeOutputIsInput, sites::OutputIsInput));
+        EXPECT_EQ(ReadFile(dir / "lowterms.out"), input);
+    }
+}
+
+// ---- no death by signal ----
+
+TEST(ProgramFailure, OutputPipeWhoseReaderHasGoneIsReported) {
+    // Both files are pipes, so the test decides the order: the program has
+    // both open before its reader goes, and reads its input only after.
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "lowterms.out").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "lowterms.2").c_str(), 0600), 0);
+    const ChildResult r = RunProgramWith(
+        dir.path, {{}, [&] {
+                       const int input = open((dir / "lowterms.out").c_str(), O_WRONLY);
+                       const int reader = open((dir / "lowterms.2").c_str(), O_RDONLY);
+                       close(reader);
+                       ASSERT_EQ(write(input, "12/18", 5), 5);
+                       close(input);
+                   }});
+    EXPECT_EQ(r.status, EPIPE);
+    EXPECT_EQ(r.output, ReportLine(EPIPE, sites::WriteAtClose));
+}
+
+TEST(ProgramFailure, ReportToAClosedPipeStillEndsWithItsCode) {
+    TempDir dir;
+    const ChildResult r = RunProgramWith(dir.path, {[] {
+                                                        int ends[2];
+                                                        if (pipe(ends) != 0) _exit(122);
+                                                        close(ends[0]);
+                                                        dup2(ends[1], STDOUT_FILENO);
+                                                    },
+                                                    {}});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "");
+}
+
+TEST(ProgramFailure, FileSizeLimitIsReportedNotASignal) {
+    const std::string numer(1016, '7');
+    const std::string want = numer + "\r\n1\r\n";
+    const struct {
+        rlim_t limit;
+        int code;
+        Location where;
+    } cases[] = {
+        {0, EFBIG, sites::WriteFull},             // nothing may be written
+        {100, CodeShortWrite, sites::WriteFull},  // the first buffer is cut short
+        {128, EFBIG, sites::WriteFull},           // the second buffer cannot start
+        {1020, CodeShortWrite, sites::WriteAtClose},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        TempDir dir;
+        WriteFile(dir / "lowterms.out", numer + " 1");
+        const ChildResult r =
+            RunProgramWith(dir.path, {[&] {
+                                          const rlimit limit{c.limit, c.limit};
+                                          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
+                                      },
+                                      {}});
+        EXPECT_EQ(r.status, c.code);
+        EXPECT_EQ(r.output, ReportLine(c.code, c.where));
+        EXPECT_EQ(ReadFile(dir / "lowterms.2"), want.substr(0, c.limit));
     }
 }
 

@@ -7,17 +7,18 @@
 namespace {
 
 const std::string kInputBytes(5000, 'x');  // two full reads and the end
+const std::string kOld = "an earlier output";
 const std::string kFirst(100, 'a');
 const std::string kSecond(200, 'b');
 
-// Opens in, creates out, writes 100 bytes (buffered), reads the whole input,
-// writes 200 more (two full-buffer writes, 44 bytes left buffered), closes the
-// input, then the output (one last write).
+// Opens in, creates out over an existing file, writes 100 bytes (buffered),
+// reads the whole input, writes 200 more (two full-buffer writes, 44 bytes
+// left buffered), closes the input, then the output (one last write).
 void Scenario(const TempDir& dir) {
     RunInput in;
     RunOutput out;
     OpenInput(in, (dir / "in").c_str());
-    CreateOutput(out, (dir / "out").c_str());
+    CreateOutput(out, (dir / "out").c_str(), in);
     WriteBytes(out, kFirst.data(), static_cast<int>(kFirst.size()));
     do ReadByte(in);
     while (!in.atEnd);
@@ -31,14 +32,17 @@ struct FaultCase {
     FaultPlan plan;
     int code;  // 0: the scenario completes
     Location where;
-    bool outputExists;
-    size_t outputBytes;  // a prefix of kFirst + kSecond
+    bool emptied;        // false: the earlier output is still there, unchanged
+    size_t outputBytes;  // else a prefix of kFirst + kSecond
 };
 
 const FaultCase kFaultCases[] = {
     {"no fault", {Call::Open, 0, 0}, 0, {}, true, 300},
     {"open input", {Call::Open, 1, EACCES}, EACCES, sites::OpenInput, false, 0},
+    {"inspect input", {Call::Stat, 1, EIO}, EIO, sites::InspectInput, false, 0},
     {"create output", {Call::Open, 2, EROFS}, EROFS, sites::CreateOutput, false, 0},
+    {"inspect output", {Call::Stat, 2, EIO}, EIO, sites::InspectOutput, false, 0},
+    {"empty output", {Call::Truncate, 1, EPERM}, EPERM, sites::EmptyOutput, false, 0},
     {"first read", {Call::Read, 1, EISDIR}, EISDIR, sites::ReadInput, true, 100},
     {"later read", {Call::Read, 2, EIO}, EIO, sites::ReadInput, true, 100},
     {"first full write", {Call::Write, 1, ENOSPC}, ENOSPC, sites::WriteFull, true, 0},
@@ -48,6 +52,7 @@ const FaultCase kFaultCases[] = {
     {"close input", {Call::Close, 1, EIO}, EIO, sites::CloseInput, true, 300},
     {"close output", {Call::Close, 2, EIO}, EIO, sites::CloseOutput, true, 300},
     {"interrupted open", {Call::Open, 1, EINTR}, 0, {}, true, 300},
+    {"interrupted truncate", {Call::Truncate, 1, EINTR}, 0, {}, true, 300},
     {"interrupted read", {Call::Read, 2, EINTR}, 0, {}, true, 300},
     {"interrupted write", {Call::Write, 1, EINTR}, 0, {}, true, 300},
     {"interrupted close", {Call::Close, 2, EINTR}, 0, {}, true, 300},
@@ -59,16 +64,43 @@ TEST(Streams, EveryFileCallIsCheckedAndReported) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         WriteFile(dir / "in", kInputBytes);
+        WriteFile(dir / "out", kOld);
         const ChildResult r = RunInChild([&] {
             InjectFault(c.plan);
             Scenario(dir);
         });
         EXPECT_EQ(r.status, c.code & 0xFF);
         EXPECT_EQ(r.output, c.code == 0 ? "" : ReportLine(c.code, c.where));
-        ASSERT_EQ(std::filesystem::exists(dir / "out"), c.outputExists);
-        if (c.outputExists) {
-            EXPECT_EQ(ReadFile(dir / "out"), all.substr(0, c.outputBytes));
-        }
+        EXPECT_EQ(ReadFile(dir / "out"), c.emptied ? all.substr(0, c.outputBytes) : kOld);
+        EXPECT_EQ(ReadFile(dir / "in"), kInputBytes);
+    }
+}
+
+TEST(Streams, OutputThatIsTheInputIsRefusedUntouched) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        const char* output;
+        void (*make)(const TempDir&);
+    } paths[] = {
+        {"the same name", "in", [](const TempDir&) {}},
+        {"a hard link", "out", [](const TempDir& d) { fs::create_hard_link(d / "in", d / "out"); }},
+        {"a symbolic link", "out", [](const TempDir& d) { fs::create_symlink("in", d / "out"); }},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.name);
+        TempDir dir;
+        WriteFile(dir / "in", kInputBytes);
+        p.make(dir);
+        const ChildResult r = RunInChild([&] {
+            RunInput in;
+            RunOutput out;
+            OpenInput(in, (dir / "in").c_str());
+            CreateOutput(out, (dir / p.output).c_str(), in);
+        });
+        EXPECT_EQ(r.status, CodeOutputIsInput);
+        EXPECT_EQ(r.output, ReportLine(CodeOutputIsInput, sites::OutputIsInput));
+        EXPECT_EQ(ReadFile(dir / "in"), kInputBytes);
     }
 }
 
@@ -109,7 +141,7 @@ TEST(Streams, EndOfDataIsStickyAndOnlyTheEndStateMeansIt) {
 TEST(Streams, OutputIsWrittenInFullBuffersAndAtClose) {
     TempDir dir;
     RunOutput out;
-    CreateOutput(out, (dir / "out").c_str());
+    CreateOutput(out, (dir / "out").c_str(), NoInput());
     const std::string bytes(300, 'z');
     WriteBytes(out, bytes.data(), 127);
     EXPECT_EQ(ReadFile(dir / "out").size(), 0u);
@@ -125,7 +157,7 @@ TEST(Streams, CreatingEmptiesAnExistingFile) {
     TempDir dir;
     WriteFile(dir / "out", "old contents that must go");
     RunOutput out;
-    CreateOutput(out, (dir / "out").c_str());
+    CreateOutput(out, (dir / "out").c_str(), NoInput());
     WriteLineEnd(out);
     CloseOutput(out);
     EXPECT_EQ(ReadFile(dir / "out"), "\r\n");

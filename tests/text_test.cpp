@@ -116,7 +116,7 @@ TEST(ReadNumber, RefusesMissingAndOverlongNumbers) {
 std::string Written(const BigNumber& n) {
     TempDir dir;
     RunOutput out;
-    CreateOutput(out, (dir / "out").c_str());
+    CreateOutput(out, (dir / "out").c_str(), NoInput());
     WriteNumber(out, n);
     CloseOutput(out);
     return ReadFile(dir / "out");
@@ -132,7 +132,7 @@ TEST(WriteNumber, InnerLimbsArePaddedTopLimbIsNot) {
 TEST(WriteNumber, LongLinesFlushMidStream) {
     TempDir dir;
     RunOutput out;
-    CreateOutput(out, (dir / "out").c_str());
+    CreateOutput(out, (dir / "out").c_str(), NoInput());
     WriteNumber(out, FromDecimal(k1016));
     // 1,018 bytes so far: seven full buffers are already in the file.
     EXPECT_EQ(ReadFile(dir / "out"), k1016.substr(0, 7 * OutputBufferSize));

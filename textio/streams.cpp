@@ -1,8 +1,13 @@
 // RunInput and RunOutput over the file-system seam.
 //
-// Every call is checked at once; EINTR is retried for open, read and write.
-// A close interrupted by a signal is taken as done: on this platform the
-// descriptor is released either way, and closing it again could only fail.
+// Every call is checked at once; EINTR is retried for open, read, write and
+// ftruncate. A close interrupted by a signal is taken as done: on this
+// platform the descriptor is released either way, and closing it again could
+// only fail.
+//
+// The output is opened without emptying it, and emptied only once it is known
+// to be another file than the input: a name that leads back to the input (a
+// hard or symbolic link) must not destroy what it was about to read.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,7 +21,8 @@ namespace {
 
 int PosixOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-constexpr FileCalls PosixFileCalls{PosixOpen, ::read, ::write, ::close, ::_exit};
+constexpr FileCalls PosixFileCalls{PosixOpen, ::read,      ::write, ::close,
+                                   ::fstat,   ::ftruncate, ::_exit};
 
 // The streams open right now; one of each at a time.
 RunInput* gOpenInput = nullptr;
@@ -71,6 +77,8 @@ void CloseOpenStreamsQuietly() {
 
 void OpenInput(RunInput& in, const char* name) {
     in.fd = -1;
+    in.device = 0;
+    in.inode = 0;
     in.atEnd = false;
     in.next = 0;
     in.count = 0;
@@ -78,6 +86,10 @@ void OpenInput(RunInput& in, const char* name) {
     if (fd < 0) Fail(errno, sites::OpenInput);
     in.fd = fd;
     gOpenInput = &in;
+    struct stat info;
+    if (gFileCalls.fstat(fd, &info) != 0) Fail(errno, sites::InspectInput);
+    in.device = info.st_dev;
+    in.inode = info.st_ino;
 }
 
 unsigned char ReadByte(RunInput& in) {
@@ -105,13 +117,27 @@ void CloseInput(RunInput& in) {
     if (error != 0) Fail(error, sites::CloseInput);
 }
 
-void CreateOutput(RunOutput& out, const char* name) {
+void CreateOutput(RunOutput& out, const char* name, const RunInput& in) {
     out.fd = -1;
     out.count = 0;
-    const int fd = OpenRetrying(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = OpenRetrying(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) Fail(errno, sites::CreateOutput);
     out.fd = fd;
     gOpenOutput = &out;
+    struct stat info;
+    if (gFileCalls.fstat(fd, &info) != 0) Fail(errno, sites::InspectOutput);
+    if (info.st_dev == in.device && info.st_ino == in.inode) {
+        Fail(CodeOutputIsInput, sites::OutputIsInput);
+    }
+    // Only a regular file has contents to empty; a device or a pipe is not
+    // truncated (it cannot be) and is written as it is.
+    if (S_ISREG(info.st_mode)) {
+        int done;
+        do {
+            done = gFileCalls.ftruncate(fd, 0);
+        } while (done != 0 && errno == EINTR);
+        if (done != 0) Fail(errno, sites::EmptyOutput);
+    }
 }
 
 void WriteBytes(RunOutput& out, const char* bytes, int count) {

@@ -9,6 +9,7 @@
 // goes to standard output, and the exit status is the code's low 8 bits.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -24,6 +25,8 @@ struct FileCalls {
     ssize_t (*read)(int fd, void* buf, size_t count);
     ssize_t (*write)(int fd, const void* buf, size_t count);
     int (*close)(int fd);
+    int (*fstat)(int fd, struct stat* info);
+    int (*ftruncate)(int fd, off_t length);
     void (*exit)(int status);  // must not return; Fail ends the process if it does
 };
 
@@ -39,6 +42,9 @@ struct Location {
 
 // Code for a write that stored fewer bytes than it was given.
 constexpr int CodeShortWrite = 101;
+
+// Code for an output name that leads to the input file itself.
+constexpr int CodeOutputIsInput = 203;
 
 // Closes any open stream, prints the report line, exits with code & 0xFF.
 [[noreturn]] void Fail(int code, Location where);
@@ -59,13 +65,15 @@ constexpr unsigned char EndByte = 26;
 
 struct RunInput {
     int fd;
+    dev_t device;  // which file is open, so the output can be told apart
+    ino_t inode;
     bool atEnd;
     int next;   // index of the next unread byte in buffer
     int count;  // bytes held in buffer
     unsigned char buffer[InputBufferSize];
 };
 
-// Opens the existing file name for reading only.
+// Opens the existing file name for reading only and notes which file it is.
 void OpenInput(RunInput& in, const char* name);
 
 // Returns the next byte, or EndByte at and after the end of the data.
@@ -84,8 +92,11 @@ struct RunOutput {
     unsigned char buffer[OutputBufferSize];
 };
 
-// Creates name for writing, emptying an existing file.
-void CreateOutput(RunOutput& out, const char* name);
+// Opens name for writing, creating it if it is missing. The run ends with
+// CodeOutputIsInput, before anything is emptied, when name leads to the file
+// that in has open; otherwise an existing regular file is emptied. Devices
+// and pipes are written as they are.
+void CreateOutput(RunOutput& out, const char* name, const RunInput& in);
 
 // Appends count bytes; the buffer is written out each time it fills.
 void WriteBytes(RunOutput& out, const char* bytes, int count);
@@ -102,8 +113,12 @@ namespace sites {
 constexpr Location OpenInput{0x0001, 0x0001};
 constexpr Location ReadInput{0x0001, 0x0002};
 constexpr Location CloseInput{0x0001, 0x0003};
+constexpr Location InspectInput{0x0001, 0x0004};
 constexpr Location CreateOutput{0x0001, 0x0011};
 constexpr Location WriteFull{0x0001, 0x0012};
 constexpr Location WriteAtClose{0x0001, 0x0013};
 constexpr Location CloseOutput{0x0001, 0x0014};
+constexpr Location InspectOutput{0x0001, 0x0015};
+constexpr Location EmptyOutput{0x0001, 0x0016};
+constexpr Location OutputIsInput{0x0001, 0x0017};
 }  // namespace sites

@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,7 +58,7 @@ uint64_t TestSeed(uint64_t fallback) {
     return seed;
 }
 
-ChildResult RunInChild(const std::function<void()>& body) {
+ChildResult RunInChild(const std::function<void()>& body, const std::function<void()>& meanwhile) {
     int pipefd[2];
     if (pipe(pipefd) != 0) {
         ADD_FAILURE() << "pipe failed";
@@ -74,6 +75,7 @@ ChildResult RunInChild(const std::function<void()>& body) {
         _exit(0);
     }
     close(pipefd[1]);
+    if (meanwhile) meanwhile();
     std::string out;
     char chunk[4096];
     ssize_t got;
@@ -121,7 +123,7 @@ std::string ReadFile(const std::filesystem::path& p) {
 namespace {
 
 FaultPlan gPlan;
-int gSeen[4];
+int gSeen[6];
 
 // True when this call is the one the plan makes fail.
 bool Due(Call call) { return gPlan.call == call && ++gSeen[static_cast<int>(call)] == gPlan.nth; }
@@ -164,10 +166,27 @@ int FaultyClose(int fd) {
     return close(fd);
 }
 
+int FaultyStat(int fd, struct stat* info) {
+    if (Due(Call::Stat)) {
+        errno = gPlan.error;
+        return -1;
+    }
+    return fstat(fd, info);
+}
+
+int FaultyTruncate(int fd, off_t length) {
+    if (Due(Call::Truncate)) {
+        errno = gPlan.error;
+        return -1;
+    }
+    return ftruncate(fd, length);
+}
+
 }  // namespace
 
 void InjectFault(const FaultPlan& plan) {
     gPlan = plan;
     for (int& n : gSeen) n = 0;
-    gFileCalls = FileCalls{FaultyOpen, FaultyRead, FaultyWrite, FaultyClose, _exit};
+    gFileCalls = FileCalls{FaultyOpen, FaultyRead,     FaultyWrite, FaultyClose,
+                           FaultyStat, FaultyTruncate, _exit};
 }

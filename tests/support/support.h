@@ -57,8 +57,10 @@ struct ChildResult {
 };
 
 // Runs body in a forked child whose standard output is captured; the child
-// exits with 0 if body returns.
-ChildResult RunInChild(const std::function<void()>& body);
+// exits with 0 if body returns. meanwhile, if given, runs in this process
+// while the child runs, before its output is collected.
+ChildResult RunInChild(const std::function<void()>& body,
+                       const std::function<void()>& meanwhile = {});
 
 // Runs the built program in dir with no arguments and standard input on
 // /dev/null (defined for the end-to-end tests only).
@@ -67,6 +69,15 @@ ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::
 // The same for any executable.
 ChildResult RunExecutable(const char* exe, const std::filesystem::path& dir,
                           const std::vector<std::string>& args = {});
+
+// How an end-to-end run is set up beyond the folder: prepare runs in the child
+// just before the program starts (with SIGPIPE and SIGXFSZ at their defaults),
+// meanwhile in the test while the program runs.
+struct RunSetup {
+    std::function<void()> prepare;
+    std::function<void()> meanwhile;
+};
+ChildResult RunProgramWith(const std::filesystem::path& dir, const RunSetup& setup);
 
 // The report line the failure convention prints.
 std::string ReportLine(int code, Location where);
@@ -87,7 +98,7 @@ std::string ReadFile(const std::filesystem::path& p);
 
 // ---- the fault plan ----
 
-enum class Call { Open, Read, Write, Close };
+enum class Call { Open, Read, Write, Close, Stat, Truncate };
 
 // Makes the nth file call (1-based) of one kind fail with error, or, for a write
 // with shortBy > 0, store shortBy bytes fewer than asked. Every other call
@@ -100,3 +111,10 @@ struct FaultPlan {
     int shortBy = 0;
 };
 void InjectFault(const FaultPlan& plan);
+
+// A RunInput that names no file, for tests that write without reading.
+inline RunInput NoInput() {
+    RunInput in{};
+    in.fd = -1;
+    return in;
+}
