@@ -74,6 +74,9 @@ BENCHMARK(BM_DivMod)
     ->Args({254, 127})
     ->Args({254, 254});
 
+// The common divisor of consecutive Fibonacci numbers of about range(0)
+// digits, by the given routine.
+template <void (*Gcd)(const BigNumber&, const BigNumber&, BigNumber&)>
 void BM_GcdFibonacci(benchmark::State& state) {
     // The consecutive pair whose larger member has about range(0) digits.
     mpz_t a, b;
@@ -87,18 +90,31 @@ void BM_GcdFibonacci(benchmark::State& state) {
     mpz_clears(a, b, nullptr);
     BigNumber g;
     for (auto _ : state) {
-        GreatestCommonDivisor(x, y, g);
+        Gcd(x, y, g);
         benchmark::DoNotOptimize(g);
     }
     state.counters["fibonacci_index"] = static_cast<double>(n);
 }
-BENCHMARK(BM_GcdFibonacci)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(800)
-    ->Arg(1016)
-    ->Unit(benchmark::kMicrosecond);
+void FibonacciSizes(benchmark::internal::Benchmark* b) {
+    for (int digits : {100, 200, 400, 800, 1016}) b->Arg(digits);
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_GcdFibonacci<GreatestCommonDivisor>)->Apply(FibonacciSizes);
+BENCHMARK(BM_GcdFibonacci<GreatestCommonDivisorPlain>)->Apply(FibonacciSizes);
+
+void BM_CombineNumbers(benchmark::State& state) {
+    std::mt19937_64 rng(42);
+    const BigNumber x = Random(rng, static_cast<int>(state.range(0)));
+    BigNumber y = x;
+    y.word[1] = static_cast<int16_t>(y.word[1] / 2);  // y < x
+    const Cofactors m{1, -1, 0, 1};  // x - y and y: the cost does not depend on the values
+    BigNumber u, v;
+    for (auto _ : state) {
+        CombineNumbers(x, y, m, u, v);
+        benchmark::DoNotOptimize(u);
+    }
+}
+BENCHMARK(BM_CombineNumbers)->Arg(16)->Arg(64)->Arg(254);
 
 }  // namespace
 

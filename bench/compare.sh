@@ -16,12 +16,12 @@ cmake --build --preset bench -j"$(nproc)" >/dev/null
 bin=$PWD/build/bench
 declare -A program=([lowterms]=$bin/run/lowterms [gmp]=$bin/bench/gmp_reference [floor]=$bin/bench/io_floor)
 names=(lowterms gmp floor)
-inputs=(typical worst factor)
+inputs=(typical worst factor half)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for i in "${inputs[@]}"; do mkdir -p "$work/$i"; done
-"$bin/bench/make_inputs" "$work/typical" "$work/worst" "$work/factor"
+"$bin/bench/make_inputs" "$work/typical" "$work/worst" "$work/factor" "$work/half"
 
 # Every program must give the same answer as lowterms (the floor excepted).
 for i in "${inputs[@]}"; do

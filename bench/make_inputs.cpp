@@ -1,7 +1,8 @@
-// Test-only: writes the comparison script's three inputs into the folders
-// given: typical (12/18), worst (the two largest consecutive Fibonacci numbers
-// within 1,016 digits) and factor (two 1,016-digit numbers with a 500-digit
-// common factor, from a fixed seed).
+// Test-only: writes the comparison script's inputs into the folders given:
+// typical (12/18), worst (the two largest consecutive Fibonacci numbers
+// within 1,016 digits), factor (two 1,016-digit numbers with a 500-digit
+// common factor, from a fixed seed) and half (the two largest consecutive
+// Fibonacci numbers within 508 digits).
 #include <gmp.h>
 
 #include <cstdio>
@@ -26,20 +27,25 @@ std::string Str(const mpz_t v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_inputs TYPICAL WORST FACTOR\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: make_inputs TYPICAL WORST FACTOR HALF\n");
         return 2;
     }
     mpz_t a, b, g, x, y, low;
     mpz_inits(a, b, g, x, y, low, nullptr);
-    unsigned long n = 2;
-    while (true) {
-        mpz_fib2_ui(b, a, n + 1);
-        if (Str(b).size() > 1016) break;
-        ++n;
-    }
-    mpz_fib2_ui(b, a, n);  // b = F(n), a = F(n-1), F(n) the largest within 1,016 digits
-    const std::string worst = Str(a) + "/" + Str(b) + "\r\n";
+    // F(n-1)/F(n) for the largest F(n) within the given number of digits.
+    auto fibonacci = [&](size_t digits) {
+        unsigned long n = 2;
+        while (true) {
+            mpz_fib2_ui(b, a, n + 1);
+            if (Str(b).size() > digits) break;
+            ++n;
+        }
+        mpz_fib2_ui(b, a, n);
+        return Str(a) + "/" + Str(b) + "\r\n";
+    };
+    const std::string worst = fibonacci(1016);
+    const std::string half = fibonacci(508);
 
     gmp_randstate_t rng;
     gmp_randinit_default(rng);
@@ -58,6 +64,7 @@ int main(int argc, char** argv) {
     const std::string factor = Str(x) + "/" + Str(y) + "\r\n";
     gmp_randclear(rng);
     mpz_clears(a, b, g, x, y, low, nullptr);
-    const bool ok = Write(argv[1], "12/18\r\n") && Write(argv[2], worst) && Write(argv[3], factor);
+    const bool ok = Write(argv[1], "12/18\r\n") && Write(argv[2], worst) &&
+                    Write(argv[3], factor) && Write(argv[4], half);
     return ok ? 0 : 1;
 }

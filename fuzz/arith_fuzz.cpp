@@ -3,8 +3,9 @@
 //
 // Bytes: length of a, length of b (each 1 + byte % 254), two bytes of digit
 // factor, one byte choosing the shift, then two bytes per limb of a, then of
-// b (each taken mod 10000; missing bytes read as 0). Top zero limbs are
-// trimmed so the records are canonical.
+// b (each taken mod 10000; missing bytes read as 0), then four bytes for each
+// of four cofactors of a combination. Top zero limbs are trimmed so the
+// records are canonical.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,14 @@ struct Reader {
     size_t size;
     size_t at = 0;
     unsigned Byte() { return at < size ? data[at++] : 0; }
+    // A cofactor in -CofactorLimit..CofactorLimit; missing bytes give 0.
+    int64_t Cofactor() {
+        uint64_t raw = 0;
+        for (int i = 0; i < 4; ++i) raw = raw << 8 | Byte();
+        const int64_t span = 2 * CofactorLimit + 1;
+        const int64_t v = static_cast<int64_t>(raw % static_cast<uint64_t>(span));
+        return v > CofactorLimit ? v - span : v;
+    }
 };
 
 BigNumber Build(Reader& in, int limbs) {
@@ -118,5 +127,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GreatestCommonDivisor(a, b, g);
     mpz_gcd(want.v, ma.v, mb.v);
     Check("GreatestCommonDivisor", g, want.v, ma.v, mb.v);
+    GreatestCommonDivisorPlain(a, b, g);
+    Check("GreatestCommonDivisorPlain", g, want.v, ma.v, mb.v);
+
+    // A combination, when both of its results are not negative and fit.
+    const Cofactors m{in.Cofactor(), in.Cofactor(), in.Cofactor(), in.Cofactor()};
+    Value term;
+    mpz_mul_si(want.v, ma.v, static_cast<long>(m.a));
+    mpz_mul_si(term.v, mb.v, static_cast<long>(m.b));
+    mpz_add(want.v, want.v, term.v);
+    mpz_mul_si(want2.v, ma.v, static_cast<long>(m.c));
+    mpz_mul_si(term.v, mb.v, static_cast<long>(m.d));
+    mpz_add(want2.v, want2.v, term.v);
+    if (mpz_sgn(want.v) >= 0 && mpz_sgn(want2.v) >= 0 &&
+        mpz_sizeinbase(want.v, 10) <= 4 * MaxLimbs && mpz_sizeinbase(want2.v, 10) <= 4 * MaxLimbs) {
+        BigNumber cx, cy;
+        CombineNumbers(a, b, m, cx, cy);
+        Check("CombineNumbers first", cx, want.v, ma.v, mb.v);
+        Check("CombineNumbers second", cy, want2.v, ma.v, mb.v);
+    }
     return 0;
 }

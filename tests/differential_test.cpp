@@ -113,6 +113,16 @@ TEST(Differential, SumsProductsAndSubtractions) {
     }
 }
 
+TEST(Differential, DivisionByOneLimb) {
+    std::mt19937_64 rng(TestSeed(0x1d1));
+    for (int pl = 1; pl <= MaxLimbs; ++pl) {
+        const Mpz p(RandomNumber(rng, pl));
+        const Mpz divisors[] = {Mpz("1"), Mpz("2"), Mpz("9999"),
+                                Mpz(std::to_string(1 + rng() % (LimbBase - 1)))};
+        for (const Mpz& q : divisors) ASSERT_NO_FATAL_FAILURE(CheckDivision(p, q));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -139,15 +149,20 @@ void CheckBothSearches(const Mpz& q, int shift, unsigned long d, const Mpz& r) {
     ASSERT_EQ(ToDecimal(narrowed), r.Str()) << where;
 }
 
-TEST(Differential, NarrowedSearchMatchesThePlainSearch) {
+TEST(Differential, FastDigitMatchesThePlainSearch) {
     std::mt19937_64 rng(TestSeed(0x5ea4c4));
     const unsigned long digits[] = {0, 1, 2, 9998, 9999};
-    for (int k = 0; k < 3000; ++k) {
-        const int ql = 1 + static_cast<int>(rng() % OperandLimbs);
+    for (int k = 0; k < 6000; ++k) {
+        // Short divisors are read whole; longer ones are estimated.
+        const int ql = 1 + static_cast<int>(k % 4 == 0 ? rng() % 4 : rng() % OperandLimbs);
         BigNumber qn = RandomNumber(rng, ql);
-        // Leading limbs at their extremes make the estimate widest.
+        // Leading limbs at their extremes make the estimate widest: a small
+        // top limb, and the limbs below the three it reads all 9999.
         if (k % 3 == 1) qn.word[ql] = 1;
         if (k % 3 == 2) qn.word[ql] = 9999;
+        if (k % 5 == 1) {
+            for (int i = 1; i <= ql - 3; ++i) qn.word[i] = 9999;
+        }
         const Mpz q(qn);
         const int shift = static_cast<int>(rng() % static_cast<unsigned>(MaxLimbs - ql));
         Mpz limit;  // q*B^shift

@@ -1,5 +1,7 @@
 // Euclid's algorithm against GMP's gcd, on the cases that stress it: zeros,
-// equal values, no division at all, and the longest chains of steps.
+// equal values, no division at all, the longest chains of steps, and the
+// shapes where steps on the leading limbs cannot be proved. The fast divisor
+// and the plain loop must agree with each other and with GMP.
 #include "run/run.h"
 #include "support.h"
 
@@ -7,13 +9,17 @@ namespace {
 
 void CheckGcd(const Mpz& a, const Mpz& b) {
     const BigNumber ba = FromMpz(a.v), bb = FromMpz(b.v);
-    BigNumber g;
+    BigNumber g, plain;
     for (auto& w : g.word) w = -1;
+    for (auto& w : plain.word) w = -1;
     GreatestCommonDivisor(ba, bb, g);
+    GreatestCommonDivisorPlain(ba, bb, plain);
     Mpz want;
     mpz_gcd(want.v, a.v, b.v);
     ASSERT_TRUE(IsCanonical(g)) << "a=" << a.Str() << " b=" << b.Str();
     ASSERT_EQ(ToDecimal(g), want.Str()) << "a=" << a.Str() << " b=" << b.Str();
+    ASSERT_TRUE(IsCanonical(plain)) << "a=" << a.Str() << " b=" << b.Str();
+    ASSERT_TRUE(IsEqual(g, plain)) << "a=" << a.Str() << " b=" << b.Str();
 }
 
 Mpz Fib(unsigned long n) {
@@ -67,6 +73,59 @@ TEST(GreatestCommonDivisor, RandomMultiplesOfACommonFactor) {
             continue;
         }
         ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+    }
+}
+
+Mpz Plus(const Mpz& a, long add) {
+    Mpz r;
+    if (add >= 0)
+        mpz_add_ui(r.v, a.v, static_cast<unsigned long>(add));
+    else
+        mpz_sub_ui(r.v, a.v, static_cast<unsigned long>(-add));
+    return r;
+}
+
+TEST(GreatestCommonDivisor, ShapesTheLeadingLimbsCannotDecide) {
+    const Mpz p1000 = Pow(10, 1000), p500 = Pow(10, 500);
+    const std::pair<Mpz, Mpz> cases[] = {
+        {Plus(p1000, 1), Plus(p500, 7)},          // a huge first quotient
+        {Plus(p1000, 12345), Plus(p1000, 6789)},  // leading limbs agree
+        {Pow(10000, 200), Pow(10000, 199)},       // powers of the base
+        {Pow(10000, 253, 9999), Pow(10000, 250, 7)},
+        {Plus(Pow(10000, 100), -1), Pow(10000, 100)},  // all-9999 limbs
+        {Pow(3, 2000), Pow(3, 1990, 2)},               // one a multiple of the other, times 2
+        {Pow(7, 1100), Pow(7, 1100)},                  // equal
+        {Pow(7, 1100), Mpz("1")},
+        {Mpz("1"), Mpz("1")},
+        {Mpz("0"), Pow(7, 1100)},
+        {Pow(10, 1015, 9), Pow(10, 1015, 8)},  // top limb 9000: a four-limb window
+        {Pow(10, 1013, 9), Pow(10, 1013, 8)},  // top limb 9: a five-limb window
+        // Top limbs at the edge between the two windows; the larger one
+        // would not fit 64 bits with five limbs.
+        {Plus(Pow(10000, 250, 921), -1), Plus(Pow(10000, 250, 920), 1)},
+        {Plus(Pow(10000, 250, 922), -1), Plus(Pow(10000, 250, 921), 1)},
+        {Plus(Pow(10000, 250, 9999), -1), Plus(Pow(10000, 250, 9998), 1)},
+        {Mpz("9999999999999999"), Mpz("9999999999999998")},   // fits 64 bits whole
+        {Mpz("10000000000000000"), Mpz("9999999999999999")},  // just past it
+    };
+    for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+}
+
+TEST(GreatestCommonDivisor, ConsecutiveFibonacciNumbersOfManySizes) {
+    for (unsigned long n = 2; n <= 4860; n += 97) {
+        ASSERT_NO_FATAL_FAILURE(CheckGcd(Fib(n), Fib(n + 1)));
+        ASSERT_NO_FATAL_FAILURE(CheckGcd(Fib(n + 1), Fib(n)));
+    }
+}
+
+TEST(GreatestCommonDivisor, RandomPairsOfEveryLength) {
+    std::mt19937_64 rng(TestSeed(0x1e4e2));
+    for (int al = 1; al <= OperandLimbs; ++al) {
+        for (int k = 0; k < 2; ++k) {
+            const int bl = 1 + static_cast<int>(rng() % OperandLimbs);
+            ASSERT_NO_FATAL_FAILURE(
+                CheckGcd(Mpz(RandomNumber(rng, al)), Mpz(RandomNumber(rng, bl))));
+        }
     }
 }
 

@@ -92,8 +92,7 @@ void OpenInput(RunInput& in, const char* name) {
     in.inode = info.st_ino;
 }
 
-unsigned char ReadByte(RunInput& in) {
-    if (in.next < in.count) return in.buffer[in.next++];
+unsigned char RefillAndRead(RunInput& in) {
     if (in.atEnd) return EndByte;
     ssize_t got;
     do {
@@ -141,6 +140,12 @@ void CreateOutput(RunOutput& out, const char* name, const RunInput& in) {
 }
 
 void WriteBytes(RunOutput& out, const char* bytes, int count) {
+    if (count < OutputBufferSize - out.count) {
+        // Room to spare: the buffer does not fill, so nothing is written out.
+        std::memcpy(out.buffer + out.count, bytes, static_cast<size_t>(count));
+        out.count += count;
+        return;
+    }
     while (count > 0) {
         const int room = OutputBufferSize - out.count;
         const int take = count < room ? count : room;
@@ -155,7 +160,7 @@ void WriteBytes(RunOutput& out, const char* bytes, int count) {
     }
 }
 
-void WriteLineEnd(RunOutput& out) { WriteBytes(out, "\r\n", 2); }
+void WriteLineEnd(RunOutput& out) { WriteFew(out, "\r\n", 2); }
 
 void CloseOutput(RunOutput& out) {
     if (gOpenOutput == &out) gOpenOutput = nullptr;

@@ -76,8 +76,15 @@ struct RunInput {
 // Opens the existing file name for reading only and notes which file it is.
 void OpenInput(RunInput& in, const char* name);
 
+// Refills the buffer and returns its first byte, or EndByte at and after the
+// end of the data. The slow path of ReadByte.
+unsigned char RefillAndRead(RunInput& in);
+
 // Returns the next byte, or EndByte at and after the end of the data.
-unsigned char ReadByte(RunInput& in);
+inline unsigned char ReadByte(RunInput& in) {
+    if (in.next < in.count) return in.buffer[in.next++];
+    return RefillAndRead(in);
+}
 
 // Closes the input file.
 void CloseInput(RunInput& in);
@@ -100,6 +107,18 @@ void CreateOutput(RunOutput& out, const char* name, const RunInput& in);
 
 // Appends count bytes; the buffer is written out each time it fills.
 void WriteBytes(RunOutput& out, const char* bytes, int count);
+
+// WriteBytes for a few bytes (count at most 8), inline where the buffer has
+// room to spare.
+inline void WriteFew(RunOutput& out, const char* bytes, int count) {
+    if (count < OutputBufferSize - out.count) {
+        for (int i = 0; i < count && i < 8; ++i)
+            out.buffer[out.count + i] = static_cast<unsigned char>(bytes[i]);
+        out.count += count;
+        return;
+    }
+    WriteBytes(out, bytes, count);
+}
 
 // Appends CR LF.
 void WriteLineEnd(RunOutput& out);
