@@ -72,6 +72,11 @@ TEST(Program, IgnoresItsArguments) {
     EXPECT_EQ(run.result.status, 0);
     EXPECT_EQ(run.result.output, "");
     EXPECT_EQ(run.output, "2\r\n3\r\n");
+    // --help is no option either: in an empty folder it is a missing input.
+    TempDir empty;
+    const ChildResult help = RunProgram(empty.path, {"--help"});
+    EXPECT_EQ(help.status, 2);
+    EXPECT_EQ(help.output, "Runtime error 002 at 0001:0001.\r\n");
 }
 
 // The digits of a random number of the given length, no leading zero.
@@ -90,9 +95,13 @@ std::string RandomSeparator(std::mt19937_64& rng) {
     return s;
 }
 
-TEST(Program, DifferentialAgainstGmp) {
-    std::mt19937_64 rng(TestSeed(0xe2e));
-    for (int k = 0; k < 300; ++k) {
+// 300 runs in six shards of 50, each with its own seed, so that the runs of
+// the program (slow to start under the sanitizers) proceed in parallel.
+class ProgramAgainstGmp : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramAgainstGmp, RandomFractions) {
+    std::mt19937_64 rng(TestSeed(0xe2e) + static_cast<uint64_t>(GetParam()));
+    for (int k = 0; k < 50; ++k) {
         // numerator = g*a, denominator = g*b, each at most 1,016 digits.
         const size_t gDigits = 1 + rng() % 600;
         Mpz g(RandomDigits(rng, gDigits));
@@ -119,6 +128,8 @@ TEST(Program, DifferentialAgainstGmp) {
             << "numer=" << numer.Str() << " denom=" << denom.Str();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, ProgramAgainstGmp, ::testing::Range(0, 6));
 
 // ---- failures ----
 
