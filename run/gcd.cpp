@@ -12,7 +12,7 @@
 // --------------------------
 // Let u >= v be the working values, n = u's length, and W the window: the
 // top four limbs of u (five when u's top limb is below 922, so that the
-// window is at least 9.22*10^15 and below 9.22*10^18 < 2^63). With X = B^k
+// window is at least 9.22*10^14 and below 9.22*10^18 < 2^63). With X = B^k
 // for the k limbs below the window (B = 10000), u = X*(uh + al) and
 // v = X*(vh + be), where uh and vh are the window's limbs of u and v (v's
 // limbs above its length are 0) and 0 <= al, be < 1.
@@ -28,14 +28,25 @@
 // In each row of the matrix the two entries have opposite signs, or one is
 // 0: true of the identity, and a step moves the second row up and writes
 // (A - q*C, B - q*D), whose signs are those of A and B, opposite to C and D.
-// So A*al + B*be lies between A and B, and C*al + D*be between C and D. When
-// uh' + A and uh' + B are not negative and vh' + C and vh' + D are positive,
-// u'/v' therefore lies between (uh' + A)/(vh' + C) and (uh' + B)/(vh' + D),
-// and if both have the same floor q, that q is floor(u'/v'): the true quotient
-// of
-// the next step (Knuth's two-quotient test). The simulation runs while the
-// test passes and stops at the first step it cannot prove, so every step it
-// took is one of Euclid's own.
+// So A*al + B*be lies between A and B, and C*al + D*be between C and D. With
+// the two ends of the test
+//
+//     n1 = uh' + A,  d1 = vh' + C    and    n2 = uh' + B,  d2 = vh' + D,
+//
+// when n1 and n2 are not negative and d1 and d2 are positive, u'/v' lies
+// between n1/d1 and n2/d2, and if both have the same floor q, that q is
+// floor(u'/v'): the true quotient of the next step (Knuth's two-quotient
+// test). The simulation runs while the test passes and stops at the first
+// step it cannot prove, so every step it took is one of Euclid's own.
+//
+// The ends need not be formed from the window and the matrix each time: a
+// step maps (n1, d1) to (d1, n1 - q*d1), and (n2, d2) to (d2, n2 - q*d2),
+// Euclid's own step on each pair. As q is the floor of both quotients, the
+// new d1 and d2 are remainders, in 0 .. d1 - 1 and 0 .. d2 - 1, and the new
+// n1 and n2 are the old d1 and d2, which were positive. At the start n1 =
+// uh + 1 and n2 = uh. So n1 and n2 are never negative, and the loop needs
+// only d1 > 0 and d2 > 0. A quotient of 1, the most common, is recognised by
+// n - d lying in 0 .. d - 1 for both pairs, without a division.
 //
 // Then CombineNumbers writes u' and v' in one pass. They are a later pair of
 // Euclid's own sequence, so both are not negative and v' < v. When the window
@@ -51,13 +62,11 @@
 // Why every value fits its word
 // -----------------------------
 // The simulation stops before a quotient or a cofactor would pass
-// L = CofactorLimit = 2^31 - 1, so q*C and q*D stay below 2^62. The window
-// values stay close to the true ones: uh' is within max(|A|, |B|) <= L of
-// u'/X, which lies in 0 .. uh + 1, and likewise vh'; with a cofactor added
-// they lie within -2L .. 9.23*10^18 < 2^63. Since q <= (uh' + A)/(vh' + C),
-// q*vh' <= uh' + A - q*C <= uh' + 3L; and a negative vh' has vh' + C > 0, so
-// |vh'| < L and |q*vh'| < L^2. Nothing overflows 64 bits. CombineNumbers
-// takes cofactors within L; its own bounds are stated with it.
+// L = CofactorLimit = 2^31 - 1, so q*C and q*D stay below 2^62. The ends of
+// the test only fall, each pair being a Euclid sequence, so they stay within
+// 0 .. uh + 1 < 9.22*10^18 + 1 < 2^63, and q*d1 <= n1 and q*d2 <= n2.
+// Nothing overflows 64 bits. CombineNumbers takes cofactors within L; its own
+// bounds are stated with it.
 #include <utility>
 
 #include "run/run.h"
@@ -72,21 +81,26 @@ int64_t Window(const BigNumber& n, int lowest, int count) {
     return w;
 }
 
-// floor(num/den) for 0 <= num and 0 < den, without a division when it is 1.
-int64_t Quotient(int64_t num, int64_t den) {
-    if (num >= den && num - den < den) return 1;
-    return num / den;
-}
-
 // Euclid's steps on the windows uh >= vh for as long as each quotient is
 // proved to be the true one; m receives the matrix of the steps taken.
 // Returns the number of steps.
 int SimulateSteps(int64_t uh, int64_t vh, Cofactors& m) {
     int64_t a = 1, b = 0, c = 0, d = 1;
+    // The two ends of the test: n1/d1 = (uh' + A)/(vh' + C) and
+    // n2/d2 = (uh' + B)/(vh' + D).
+    int64_t n1 = uh + 1, d1 = vh, n2 = uh, d2 = vh + 1;
     int steps = 0;
-    while (uh + a >= 0 && uh + b >= 0 && vh + c > 0 && vh + d > 0) {
-        const int64_t q = Quotient(uh + a, vh + c);
-        if (q > CofactorLimit || q != Quotient(uh + b, vh + d)) break;
+    while (d1 > 0 && d2 > 0) {
+        int64_t q = 1;
+        int64_t r1 = n1 - d1;
+        int64_t r2 = n2 - d2;
+        if (r1 < 0 || r1 >= d1 || r2 < 0 || r2 >= d2) {
+            // A quotient other than 1: both by division.
+            q = n1 / d1;
+            if (q > CofactorLimit || q != n2 / d2) break;
+            r1 = n1 - q * d1;
+            r2 = n2 - q * d2;
+        }
         // Signs alternate down each column too, so |B - q*D| = |B| + q*|D|
         // and |A - q*C| = |A| + q*|C|. From the first step on (its quotient
         // is at least 1, as u >= v) |A| <= |B| and |C| <= |D|, and each step
@@ -98,9 +112,10 @@ int SimulateSteps(int64_t uh, int64_t vh, Cofactors& m) {
         b = d;
         c = nc;
         d = nd;
-        const int64_t t = uh - q * vh;
-        uh = vh;
-        vh = t;
+        n1 = d1;
+        d1 = r1;
+        n2 = d2;
+        d2 = r2;
         ++steps;
     }
     m = Cofactors{a, b, c, d};
