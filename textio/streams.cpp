@@ -140,12 +140,6 @@ void CreateOutput(RunOutput& out, const char* name, const RunInput& in) {
 }
 
 void WriteBytes(RunOutput& out, const char* bytes, int count) {
-    if (count < OutputBufferSize - out.count) {
-        // Room to spare: the buffer does not fill, so nothing is written out.
-        std::memcpy(out.buffer + out.count, bytes, static_cast<size_t>(count));
-        out.count += count;
-        return;
-    }
     while (count > 0) {
         const int room = OutputBufferSize - out.count;
         const int take = count < room ? count : room;

@@ -108,11 +108,11 @@ void CreateOutput(RunOutput& out, const char* name, const RunInput& in);
 // Appends count bytes; the buffer is written out each time it fills.
 void WriteBytes(RunOutput& out, const char* bytes, int count);
 
-// WriteBytes for a few bytes (count at most 8), inline where the buffer has
-// room to spare.
+// WriteBytes for the few bytes of a limb or a line end: inline while the
+// buffer has room to spare, so that nothing is written out.
 inline void WriteFew(RunOutput& out, const char* bytes, int count) {
-    if (count < OutputBufferSize - out.count) {
-        for (int i = 0; i < count && i < 8; ++i)
+    if (count <= 8 && count < OutputBufferSize - out.count) {
+        for (int i = 0; i < count; ++i)
             out.buffer[out.count + i] = static_cast<unsigned char>(bytes[i]);
         out.count += count;
         return;
