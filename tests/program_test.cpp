@@ -257,27 +257,27 @@ TEST(ProgramFailure, OutputPipeWhoseReaderHasGoneIsReported) {
     TempDir dir;
     ASSERT_EQ(mkfifo((dir / "lowterms.out").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((dir / "lowterms.2").c_str(), 0600), 0);
-    const ChildResult r = RunProgramWith(
-        dir.path, {{}, [&] {
-                       const int input = open((dir / "lowterms.out").c_str(), O_WRONLY);
-                       const int reader = open((dir / "lowterms.2").c_str(), O_RDONLY);
-                       close(reader);
-                       ASSERT_EQ(write(input, "12/18", 5), 5);
-                       close(input);
-                   }});
+    const auto feed = [&] {
+        const int input = open((dir / "lowterms.out").c_str(), O_WRONLY);
+        const int reader = open((dir / "lowterms.2").c_str(), O_RDONLY);
+        close(reader);
+        EXPECT_EQ(write(input, "12/18", 5), 5);
+        close(input);
+    };
+    const ChildResult r = RunProgramWith(dir.path, {{}, feed});
     EXPECT_EQ(r.status, EPIPE);
     EXPECT_EQ(r.output, ReportLine(EPIPE, sites::WriteAtClose));
 }
 
 TEST(ProgramFailure, ReportToAClosedPipeStillEndsWithItsCode) {
     TempDir dir;
-    const ChildResult r = RunProgramWith(dir.path, {[] {
-                                                        int ends[2];
-                                                        if (pipe(ends) != 0) _exit(122);
-                                                        close(ends[0]);
-                                                        dup2(ends[1], STDOUT_FILENO);
-                                                    },
-                                                    {}});
+    const auto closedPipe = [] {
+        int ends[2];
+        if (pipe(ends) != 0) _exit(122);
+        close(ends[0]);
+        dup2(ends[1], STDOUT_FILENO);
+    };
+    const ChildResult r = RunProgramWith(dir.path, {closedPipe, {}});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, "");
 }
@@ -299,12 +299,11 @@ TEST(ProgramFailure, FileSizeLimitIsReportedNotASignal) {
         SCOPED_TRACE(c.limit);
         TempDir dir;
         WriteFile(dir / "lowterms.out", numer + " 1");
-        const ChildResult r =
-            RunProgramWith(dir.path, {[&] {
-                                          const rlimit limit{c.limit, c.limit};
-                                          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
-                                      },
-                                      {}});
+        const auto limitFileSize = [&] {
+            const rlimit limit{c.limit, c.limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
+        };
+        const ChildResult r = RunProgramWith(dir.path, {limitFileSize, {}});
         EXPECT_EQ(r.status, c.code);
         EXPECT_EQ(r.output, ReportLine(c.code, c.where));
         EXPECT_EQ(ReadFile(dir / "lowterms.2"), want.substr(0, c.limit));
