@@ -73,11 +73,11 @@
 
 namespace {
 
-// The value of limbs lowest..lowest+count-1 of n, count <= 5 and the value
-// below 2^63; limbs below index 1 read as 0.
+// The value of limbs lowest .. lowest + count - 1 of n, for lowest >= 1 and
+// count <= 5, when that value is below 2^63.
 int64_t Window(const BigNumber& n, int lowest, int count) {
     int64_t w = 0;
-    for (int i = lowest + count - 1; i >= lowest; --i) w = w * LimbBase + (i >= 1 ? n.word[i] : 0);
+    for (int i = lowest + count - 1; i >= lowest; --i) w = w * LimbBase + n.word[i];
     return w;
 }
 
