@@ -27,6 +27,11 @@ ssize_t MemoryRead(int, void* buf, size_t count) {
     return static_cast<ssize_t>(take);
 }
 int MemoryClose(int) { return 0; }
+int MemoryStat(int, struct stat* info) {
+    *info = {};
+    info->st_mode = S_IFREG;
+    return 0;
+}
 
 BigNumber Random(std::mt19937_64& rng, int limbs) {
     BigNumber n;
@@ -39,9 +44,10 @@ BigNumber Random(std::mt19937_64& rng, int limbs) {
 
 void BM_ReadNumber(benchmark::State& state) {
     const FileCalls saved = gFileCalls;
-    gFileCalls.open = MemoryOpen;
-    gFileCalls.read = MemoryRead;
-    gFileCalls.close = MemoryClose;
+    // Every call the input stream makes is served from memory: a table built
+    // whole, so a call added to the table cannot be left to the real one.
+    gFileCalls = FileCalls{MemoryOpen, MemoryRead, saved.write, MemoryClose,
+                           MemoryStat, saved.ftruncate, saved.exit};
     gText.assign(static_cast<size_t>(state.range(0)), '7');
     gText += "\r\n";
     RunInput in;
