@@ -1,14 +1,17 @@
-// Microbenchmarks of the arithmetic: reading numbers, division by operand
-// lengths, and the common divisor of consecutive Fibonacci numbers (the
-// longest chain of Euclid steps), so the growth of each cost can be read off.
+// Microbenchmarks of the arithmetic: reading and writing numbers, division by
+// operand lengths, the combination, and the common divisor of consecutive
+// Fibonacci numbers (the longest chain of Euclid steps), so the growth of each
+// cost can be read off; and the whole reduction, the common divisor and both
+// quotients, beside GMP's mpz_gcd and mpz_divexact on the same inputs.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
 #include <string>
 
+#include "bignum/internal.h"
 #include "oracle.h"
-#include "run/run.h"
+#include "run/internal.h"
 
 namespace {
 
@@ -108,19 +111,112 @@ void FibonacciSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_GcdFibonacci<GreatestCommonDivisor>)->Apply(FibonacciSizes);
 BENCHMARK(BM_GcdFibonacci<GreatestCommonDivisorPlain>)->Apply(FibonacciSizes);
 
-void BM_CombineNumbers(benchmark::State& state) {
+void BM_CombineWords(benchmark::State& state) {
     std::mt19937_64 rng(42);
-    const BigNumber x = Random(rng, static_cast<int>(state.range(0)));
-    BigNumber y = x;
-    y.word[1] = static_cast<int16_t>(y.word[1] / 2);  // y < x
-    const Cofactors m{1, -1, 0, 1};  // x - y and y: the cost does not depend on the values
-    BigNumber u, v;
+    const BigNumber n = Random(rng, static_cast<int>(state.range(0)));
+    WideNumber x, y;
+    PackNumber(n, x);
+    y = x;
+    y.word[0] /= 2;  // y < x
+    // x := x and y := y: the cost does not depend on the values, and the
+    // numbers stay the same from one round to the next.
+    const Cofactors m{1, 0, 0, 1};
     for (auto _ : state) {
-        CombineNumbers(x, y, m, u, v);
-        benchmark::DoNotOptimize(u);
+        CombineWords(x, y, m);
+        benchmark::DoNotOptimize(x);
     }
 }
-BENCHMARK(BM_CombineNumbers)->Arg(16)->Arg(64)->Arg(254);
+BENCHMARK(BM_CombineWords)->Arg(16)->Arg(64)->Arg(254);
+
+ssize_t MemoryWrite(int, const void*, size_t count) { return static_cast<ssize_t>(count); }
+
+void BM_WriteNumber(benchmark::State& state) {
+    std::mt19937_64 rng(42);
+    const BigNumber n = Random(rng, static_cast<int>(state.range(0)));
+    const FileCalls saved = gFileCalls;
+    gFileCalls = FileCalls{MemoryOpen, MemoryRead,      MemoryWrite, MemoryClose,
+                           MemoryStat, saved.ftruncate, saved.exit};
+    RunOutput out;
+    out.fd = 3;
+    out.count = 0;
+    for (auto _ : state) {
+        WriteNumber(out, n);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) *
+                            LimbDigits);
+    gFileCalls = saved;
+}
+BENCHMARK(BM_WriteNumber)->Arg(1)->Arg(4)->Arg(64)->Arg(254);
+
+// The consecutive Fibonacci numbers with about `digits` digits, and a pair
+// with a common factor of half their length, the comparison's inputs.
+std::pair<BigNumber, BigNumber> Inputs(int digits, bool factor) {
+    mpz_t a, b;
+    mpz_inits(a, b, nullptr);
+    if (!factor) {
+        unsigned long n = 2;
+        do {
+            mpz_fib2_ui(b, a, ++n);
+        } while (mpz_sizeinbase(b, 10) < static_cast<size_t>(digits));
+    } else {
+        gmp_randstate_t rng;
+        gmp_randinit_default(rng);
+        gmp_randseed_ui(rng, 7);
+        mpz_t g;
+        mpz_init(g);
+        mpz_urandomb(g, rng, static_cast<mp_bitcnt_t>(digits * 3.32 / 2));
+        mpz_urandomb(a, rng, static_cast<mp_bitcnt_t>(digits * 3.32 / 2));
+        mpz_urandomb(b, rng, static_cast<mp_bitcnt_t>(digits * 3.32 / 2));
+        mpz_mul(a, a, g);
+        mpz_mul(b, b, g);
+        mpz_clear(g);
+        gmp_randclear(rng);
+    }
+    std::pair<BigNumber, BigNumber> pair{FromMpz(a), FromMpz(b)};
+    mpz_clears(a, b, nullptr);
+    return pair;
+}
+
+// The reduction's arithmetic in lowterms: the common divisor and both
+// quotients.
+void BM_ReduceLowterms(benchmark::State& state) {
+    const auto [a, b] = Inputs(static_cast<int>(state.range(0)), state.range(1) != 0);
+    BigNumber g, q, r;
+    for (auto _ : state) {
+        GreatestCommonDivisor(a, b, g);
+        DivMod(a, g, q, r);
+        DivMod(b, g, q, r);
+        benchmark::DoNotOptimize(q);
+    }
+}
+
+// The same with GMP: mpz_gcd and two mpz_divexact.
+void BM_ReduceGmp(benchmark::State& state) {
+    const auto [ra, rb] = Inputs(static_cast<int>(state.range(0)), state.range(1) != 0);
+    mpz_t a, b, g, q;
+    mpz_inits(a, b, g, q, nullptr);
+    ToMpz(ra, a);
+    ToMpz(rb, b);
+    for (auto _ : state) {
+        mpz_gcd(g, a, b);
+        mpz_divexact(q, a, g);
+        mpz_divexact(q, b, g);
+        benchmark::DoNotOptimize(q);
+    }
+    mpz_clears(a, b, g, q, nullptr);
+}
+
+// Consecutive Fibonacci numbers of 16 to 1,016 digits, then pairs with a
+// common factor, side by side.
+void ReductionInputs(benchmark::internal::Benchmark* b) {
+    for (int digits : {16, 100, 508, 1016}) b->Args({digits, 0});
+    b->Args({1016, 1});
+    b->ArgNames({"digits", "factor"});
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_ReduceLowterms)->Apply(ReductionInputs);
+BENCHMARK(BM_ReduceGmp)->Apply(ReductionInputs);
 
 }  // namespace
 

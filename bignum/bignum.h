@@ -20,13 +20,17 @@
 //     result record is always zero-filled whole before it is built, and why
 //     records are only ever copied whole (plain assignment does that).
 //
-// Capacity: a record holds at most MaxLimbs = 255 limbs, but a routine that
-// builds a sum, a product or a new digit stores a carry in the word above its
-// operand's top limb. Operands of AddNumbers and MulByDigit, and divisors,
-// may therefore have at most OperandLimbs = 254 limbs (1,016 decimal
-// digits). An operand beyond that is refused through the failure report
-// with code CodeArithmeticContract before anything is written, so no routine
-// ever writes outside its record.
+// The record is how every number is stored and handed between routines.
+// Inside a routine a number may be worked in wider words (bignum/internal.h),
+// packed from its records once on entry and unpacked into records once on
+// exit.
+//
+// Capacity: a record holds at most MaxLimbs = 255 limbs. AddNumbers and
+// MulByDigit store a carry in the word above their operand's top limb, so
+// their operands may have at most OperandLimbs = 254 limbs (1,016 decimal
+// digits); an operand beyond that is refused through the failure report with
+// code CodeArithmeticContract before anything is written, so no routine ever
+// writes outside its record. Comparisons and DivMod take any record.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +42,7 @@ constexpr int LimbDigits = 4;  // decimal digits per limb
 constexpr int RecordWords = 256;
 constexpr int MaxLimbs = 255;
 constexpr int OperandLimbs = MaxLimbs - 1;
+constexpr int OperandDigits = LimbDigits * OperandLimbs;  // 1,016
 
 struct BigNumber {
     int16_t word[RecordWords];
@@ -63,7 +68,9 @@ constexpr Location AddOperand{0x0002, 0x0011};
 constexpr Location MulOperand{0x0002, 0x0012};
 constexpr Location SubOperand{0x0002, 0x0013};
 constexpr Location CombineOperand{0x0002, 0x0014};
+constexpr Location WideResult{0x0002, 0x0015};
 constexpr Location DivideByZero{0x0002, 0x0021};
+constexpr Location DigitOperand{0x0002, 0x0022};
 }  // namespace sites
 
 // ---- record and comparisons ----
@@ -109,35 +116,9 @@ void MulByDigit(const BigNumber& p, int32_t factor, BigNumber& out);
 // y's limbs shifted up must lie within the record.
 void SubShifted(BigNumber& x, const BigNumber& y, int16_t shift);
 
-// The cofactors of a combination: a 2x2 matrix of signed whole numbers, each
-// of magnitude at most CofactorLimit. A plain record.
-constexpr int64_t CofactorLimit = 2147483647;  // 2^31 - 1
-struct Cofactors {
-    int64_t a, b, c, d;
-};
-
-// outX := a*x + b*y and outY := c*x + d*y, both written whole and canonical;
-// the outputs may be x or y. Operands have at most OperandLimbs limbs and
-// cofactors at most CofactorLimit in magnitude; the caller guarantees both
-// results are not negative and fit MaxLimbs limbs. Anything else is refused.
-void CombineNumbers(const BigNumber& x, const BigNumber& y, const Cofactors& m, BigNumber& outX,
-                    BigNumber& outY);
-
 // ---- division ----
 
-// quot := p div q, rem := p mod q; four different records. 0/0 gives
-// quotient 1 and remainder 0; any other division by zero is refused.
+// quot := p div q, rem := p mod q; four different records, any canonical
+// p and q. 0/0 gives quotient 1 and remainder 0; any other division by zero
+// is refused.
 void DivMod(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem);
-
-// Long division proper, for p > q; quot arrives as the canonical zero. A
-// one-limb q takes short division, one pass over p.
-void LongDivide(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem);
-
-// Returns the largest d (0..9999) with d*q*10000^shift <= rem and subtracts
-// that from rem. The caller guarantees rem < 10000*q*10000^shift and q != 0.
-// The digit is read off the leading limbs and subtracted in one fused pass.
-int32_t QuotientDigit(BigNumber& rem, const BigNumber& q, int16_t shift);
-
-// The same digit and remainder by binary search over the whole range
-// 0..9999; kept as the reference the fast digit is tested against.
-int32_t QuotientDigitPlain(BigNumber& rem, const BigNumber& q, int16_t shift);

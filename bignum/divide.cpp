@@ -1,187 +1,228 @@
-// Division with remainder: long division from the top limb down. Each
-// quotient limb is read off the leading limbs and subtracted in one fused
-// pass; the binary search over 0..9999 stays as the plain reference.
+// Division with remainder. DivMod divides records; the long division proper
+// packs them into words of base W = 10^16 and divides there by Knuth's
+// algorithm D. The limb-by-limb division with a binary search for each
+// quotient limb stays as the plain reference.
 //
-// Why the search finds the largest digit
-// --------------------------------------
-// QuotientDigit(rem, q, s) wants d = floor(rem / (q*B^s)), the largest d in
-// 0..9999 with d*q*B^s <= rem (B = 10000). The search keeps the invariant
+// Notation: R = LimbBase = 10^4, the limb base; W = WordBase = R^4, the word
+// base. A divisor has n words v_(n-1) .. v_0, a dividend m words.
 //
-//     lo*q*B^s <= rem < hi*q*B^s
+// Short division by one word
+// --------------------------
+// From the top word down, the running remainder r < d meets the next word
+// x_i: t = r*W + x_i < d*W, so the quotient word floor(t/d) is below W and
+// the upper 64 bits of t are below d, as DivideWide asks. The new remainder
+// is t mod d < d. This is schoolbook division, digit by digit.
 //
-// and each step tests mid = (lo + hi) / 2, strictly between lo and hi while
-// hi - lo >= 2: if mid*q*B^s < rem, lo moves up to mid; if it is greater, hi
-// moves down to mid; either way the invariant survives and the interval
-// shrinks, so the loop ends with hi = lo + 1 and lo is the digit. If
-// mid*q*B^s equals rem, mid is the digit exactly; lo = hi = mid stops the loop
-// and (lo + hi) / 2 = mid. Any starting pair that satisfies the invariant ends
-// on the same digit, because only one d has d*q*B^s <= rem < (d+1)*q*B^s. The
-// remainder after subtracting d*q*B^s is below q*B^s, which is the guarantee
-// the next lower shift needs.
+// Algorithm D (n >= 2)
+// --------------------
+// Normalisation. f = floor(W / (v_(n-1) + 1)) >= 1. Then v*f still has n
+// words: v < (v_(n-1) + 1)*W^(n-1), so v*f < W^n. And its top word is at
+// least W/2 (Knuth, 4.3.1, and W is even). Both operands are multiplied by f,
+// the dividend into m + 1 words; the quotient is unchanged and the remainder
+// is f times the true one, divided by f (exactly) at the end. From here v
+// and u denote the normalised divisor and dividend.
 //
-// The fast digit: an estimate and one fused pass
-// ------------------------------------------------
-// The caller guarantees rem < B*q*B^s, so lo = 0, hi = B is always valid;
-// that is the plain search, QuotientDigitPlain, kept as the reference.
-// QuotientDigit instead reads the digit off the leading limbs. Let n be q's
-// length and X = B^(n+s-3) (a fraction when n + s < 3). Take the top
-// three limbs of q as qt = q[n]*B^2 + q[n-1]*B + q[n-2] and the four limbs of
-// rem from index n+s+1 down as rt = rem[n+s+1]*B^3 + ... + rem[n+s-2], where
-// a limb below index 1 is read as 0. Then
+// The loop. For j = m - n down to 0 the n + 1 words u_(j+n) .. u_j form a
+// number T < W*v (at the start T is below f*W^n <= W^(n+1)/2 <= W*v; after
+// each step the remainder is below v, and one more word moved in keeps it
+// below W*v). So the quotient digit q = floor(T/v) lies in 0 .. W-1.
 //
-//     qt*X <= q*B^s < (qt+1)*X    and    rt*X <= rem < (rt+1)*X,
-//
-// so rt/(qt+1) < rem/(q*B^s) < (rt+1)/qt, which gives
-//
-//     e = floor(rt/(qt+1)) <= d <= floor(rt/qt).
-//
-// Since q[n] >= 1, qt >= B^2, and the guarantee gives rt < B*(qt+1), so
-// rt/qt - rt/(qt+1) = rt/(qt*(qt+1)) < B/qt <= 1/B: the two bounds differ by
-// at most 1, and d is e or e + 1. When q has at most three limbs, qt*X is q*B^s
-// itself; then d*qt <= rt < (d+1)*qt and e = floor(rt/qt) = d is taken
-// instead. The digit e*q*B^s is subtracted from rem in
-// one pass that multiplies and subtracts limb by limb; it cannot go below
-// zero, since e <= d. If what is left is still at least q*B^s, d = e + 1 and q
-// is subtracted once more. The remainder is then below q*B^s.
-//
-// A divisor of one limb takes short division instead: one pass from the
-// dividend's top limb down, carrying r < q[1] into the next limb, so that
-// r*B + limb < q[1]*B fits 32 bits and its quotient is one limb. Every
-// quotient limb and the final remainder are exactly those of long division.
+// The estimate. With u0 = u_(j+n), u1 = u_(j+n-1), u2 = u_(j+n-2) and
+// v1 = v_(n-1), v2 = v_(n-2): qhat = W - 1 when u0 >= v1 (then in fact
+// u0 = v1, as T < W*v), else floor((u0*W + u1) / v1), with rhat the
+// remainder u0*W + u1 - qhat*v1.
+//   (A) qhat >= q. If qhat = W - 1 it holds as q <= W - 1. Otherwise
+//       qhat*v1 >= u0*W + u1 - v1 + 1, so T < (u0*W + u1 + 1)*W^(n-1) <=
+//       (qhat + 1)*v1*W^(n-1) <= (qhat + 1)*v, and q <= qhat.
+//   (B) qhat <= q + 2, since v1 >= W/2. Else qhat >= q + 3 and qhat <=
+//       (u0*W + u1)/v1 <= T/(v1*W^(n-1)) < T/(v - W^(n-1)), while q > T/v - 1,
+//       so 3 <= qhat - q < T*W^(n-1) / (v*(v - W^(n-1))) + 1, which gives
+//       T/v > 2*(v - W^(n-1))/W^(n-1) >= 2*(v1 - 1). Then W - 4 >= qhat - 3
+//       >= q >= 2*(v1 - 1), so v1 <= W/2 - 1, against the normalisation.
+// The test. While rhat < W and qhat*v2 > rhat*W + u2, qhat is lowered by one
+// and rhat raised by v1. With T3 = u0*W^2 + u1*W + u2 and V2 = v1*W + v2,
+// qhat*v2 > rhat*W + u2 is exactly qhat*V2 > T3. Such a qhat is above q: q*v
+// <= T gives q*V2*W^(n-2) <= q*v <= T < (T3 + 1)*W^(n-2), so q*V2 <= T3.
+// So the test never lowers qhat below q, and by (B) it lowers it at most
+// twice. When it stops, qhat*V2 <= T3 (if it stops at rhat >= W, then
+// qhat*v2 < W^2 <= rhat*W). Then
+//   qhat <= T3/V2, and T3/V2 - T3/(V2 + 1) = T3/(V2*(V2 + 1)) < W/V2 <= 2/W
+//   (T3 < W*(V2 + 1), from T < W*v; and V2 >= W^2/2), while q >=
+//   floor(T3*W^(n-2) / ((V2 + 1)*W^(n-2))) = floor(T3/(V2 + 1)). The two
+//   bounds are less than 1 apart, so qhat <= q + 1.
+// Multiply and subtract. T - qhat*v is formed word by word; when it is
+// negative (qhat = q + 1, rare), v is added back once and qhat lowered to q.
+// What is left, T - q*v, is below v: the next step's T is again below W*v.
+// The top word then comes out 0, and below it the remainder's n words.
 //
 // Why every value fits its word
 // -----------------------------
-// lo, hi and mid never exceed 10000, and lo + hi never exceeds 19999: all fit
-// an unsigned 16-bit word. rt < 10^16 needs 64 bits, and so do qt and the
-// bounds. The fused pass takes two limbs at a time, a digit below 10^8, and
-// digit*e + carry is below 10^12 in 64 bits; the carry stays below 10^4. Trial
-// products are formed by MulByDigit, whose 32-bit intermediate is at most
-// 9999*9999 + 9999. Every limb stays within 0..9999 between operations, and
-// inside SubShifted a limb dips to no less than -10000 before its borrow is
-// settled. A trial product of a divisor of at most 254 limbs needs at most
-// 255, which the record holds.
+// Words are below W < 2^54. u0*W + u1 < v1*W when u0 < v1, so DivideWide's
+// upper half is below v1. qhat*v2 and rhat*W + u2 are below W^2 + W < 2^107
+// (rhat < W while the test runs). In the subtraction, qhat*v_i + carry <=
+// (W - 1)^2 + (W - 1) < W^2, so its quotient by W, the next carry, is below
+// W, and its upper 64 bits are below W. Each difference u_i - low - borrow
+// lies in -W .. W - 1 and takes W when negative; after the top word,
+// T - qhat*v >= -v > -W^n, so the top difference is at least -1. The
+// normalising products x_i*f + carry are below W*W/2 + W, their carries
+// below W/2 + 1. Division never writes outside its working words: the
+// dividend takes at most WideWords + 1 words after normalisation.
 //
-// LongDivide starts at the highest shift at which q fits under p, so p is
-// below q*B^(shift+1) and the first digit's guarantee holds; every later digit
-// inherits it from the one above.
-#include "bignum/bignum.h"
+// The plain reference
+// -------------------
+// QuotientDigit(rem, q, s) wants d = floor(rem / (q*R^s)), the largest d in
+// 0..9999 with d*q*R^s <= rem. The binary search keeps
+//
+//     lo*q*R^s <= rem < hi*q*R^s
+//
+// and tests mid = (lo + hi) / 2, strictly between lo and hi while hi - lo >=
+// 2: if mid*q*R^s < rem, lo moves up to mid; if greater, hi moves down to
+// mid; either way the invariant survives and the interval shrinks, so the loop
+// ends with hi = lo + 1 and lo is the digit. If mid*q*R^s equals rem, mid is
+// the digit exactly; lo = hi = mid stops the loop and (lo + hi) / 2 = mid.
+// The caller guarantees rem < R*q*R^s, which makes lo = 0, hi = R a valid
+// start; the routine checks it, since a remainder of R*q*R^s or more would
+// leave a digit of R or more that the search cannot find. The remainder after
+// subtracting d*q*R^s is below q*R^s, the guarantee of the next lower shift.
+// lo, hi and mid never exceed 10000, and lo + hi never exceeds 19999: all fit
+// an unsigned 16-bit word. LongDividePlain starts at the highest shift at
+// which q fits under p, so p is below q*R^(shift+1) there.
+#include <cstring>
 
-int32_t QuotientDigitPlain(BigNumber& rem, const BigNumber& q, int16_t shift) {
-    uint16_t lo = 0;
-    uint16_t hi = LimbBase;
-    BigNumber trial;
-    while (hi - 1 > lo) {
-        // lo*q*B^shift <= rem < hi*q*B^shift
-        const uint16_t mid = static_cast<uint16_t>((lo + hi) >> 1);
-        MulByDigit(q, mid, trial);
-        switch (CompareShifted(rem, trial, shift)) {
-            case cmpGreater:
-                lo = mid;
-                break;
-            case cmpLess:
-                hi = mid;
-                break;
-            case cmpEqual:
-                lo = mid;
-                hi = mid;
-                break;
-        }
-    }
-    const uint16_t d = static_cast<uint16_t>((lo + hi) >> 1);
-    MulByDigit(q, d, trial);
-    if (CompareShifted(rem, trial, 0) == cmpGreater) {
-        SubShifted(rem, trial, shift);
-    } else {
-        // rem equals the unshifted product: shift is 0 or both are zero, and
-        // the new remainder is zero.
-        SubShifted(trial, rem, shift);
-        rem = trial;
-    }
-    return d;
-}
+#include "bignum/internal.h"
 
 namespace {
 
-// Limb i of n, or 0 below index 1 and above the record.
-int64_t LimbAt(const BigNumber& n, int i) { return i >= 1 && i < RecordWords ? n.word[i] : 0; }
+// Working words of the long division: the normalised dividend has one word
+// more than a wide number can hold.
+constexpr int DivideWorkWords = WideWords + 1;
 
-// One digit of the fused pass, in base `base` (B or B^2): returns
-// have - (digit*e + carry) mod base, borrowing from the next digit when that
-// goes below zero, and leaves in carry what the next digit must give up.
-// Limbs are never negative, so all of it is unsigned.
-uint32_t TakeMultiple(uint64_t have, uint64_t digit, uint32_t e, uint64_t base, uint64_t& carry) {
-    const uint64_t product = digit * e + carry;
-    carry = product / base;
-    const uint64_t low = product - carry * base;
-    if (have >= low) return static_cast<uint32_t>(have - low);
-    ++carry;
-    return static_cast<uint32_t>(have + base - low);
+uint64_t High(Uint128 t) { return static_cast<uint64_t>(t >> 64); }
+uint64_t Low(Uint128 t) { return static_cast<uint64_t>(t); }
+
+// out[0 .. count] := x[0 .. count-1] * f, 1 <= f <= W/2; returns nothing, the
+// top word out[count] takes the last carry.
+void MultiplyWords(const uint64_t* x, int count, uint64_t f, uint64_t* out) {
+    uint64_t carry = 0;
+    for (int i = 0; i < count; ++i) {
+        const Uint128 t = Uint128{x[i]} * f + carry;
+        carry = DivideWide(High(t), Low(t), WordBase, out[i]);
+    }
+    out[count] = carry;
 }
 
-// rem := rem - e*q*B^shift in one pass, 0 <= e <= 9999, two limbs at a time
-// as one digit below B^2. The caller guarantees the result is not negative,
-// so rem's limbs above q's top limb moved up hold no more than the last
-// carry; the bound keeps a broken guarantee inside the record. Leaves rem
-// canonical.
-void SubtractMultiple(BigNumber& rem, const BigNumber& q, int16_t shift, uint32_t e) {
-    constexpr uint64_t PairBase = uint64_t{LimbBase} * LimbBase;
-    const int n = q.word[0];
-    const int top = rem.word[0];
-    int16_t* r = rem.word + shift;
-    auto limb = [](int16_t w) { return static_cast<uint64_t>(w); };
-    // digit*e + carry is at most (10^8 - 1)*9999 + 10^4 < 10^12, and the
-    // carry stays below 10^4.
-    uint64_t carry = 0;
-    int i = 1;
-    for (; i + 1 <= n; i += 2) {
-        const uint32_t v =
-            TakeMultiple(limb(r[i]) + limb(r[i + 1]) * LimbBase,
-                         limb(q.word[i]) + limb(q.word[i + 1]) * LimbBase, e, PairBase, carry);
-        r[i] = static_cast<int16_t>(v % LimbBase);
-        r[i + 1] = static_cast<int16_t>(v / LimbBase);
+// quot[0 .. count-1] := x / d (when quot is not null), returns x mod d; by
+// short division from the top word down, 0 < d < W.
+uint64_t ShortDivideWords(const uint64_t* x, int count, uint64_t d, uint64_t* quot) {
+    uint64_t r = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        const Uint128 t = Uint128{r} * WordBase + x[i];
+        const uint64_t digit = DivideWide(High(t), Low(t), d, r);
+        if (quot != nullptr) quot[i] = digit;
     }
-    // The last limb of an odd length on its own.
-    if (i == n)
-        r[i] = static_cast<int16_t>(TakeMultiple(limb(r[i]), limb(q.word[i]), e, LimbBase, carry));
-    for (int k = n + shift + 1; carry != 0 && k <= top; ++k) {
-        int64_t v = rem.word[k] - static_cast<int64_t>(carry);
-        carry = 0;
-        if (v < 0) {
-            v += LimbBase;
-            carry = 1;
-        }
-        rem.word[k] = static_cast<int16_t>(v);
-    }
-    int j = top;
-    while (j > 1 && rem.word[j] == 0) --j;
-    rem.word[0] = static_cast<int16_t>(j);
+    return r;
 }
 
 // quot := p div q and rem := p mod q for a one-limb q > 0 and p > q, by short
-// division; quot arrives as the canonical zero.
+// division on the record; quot arrives as the canonical zero.
 void ShortDivide(const BigNumber& p, int32_t q, BigNumber& quot, BigNumber& rem) {
     const int length = p.word[0];
     int32_t r = 0;
     for (int i = length; i >= 1; --i) {
-        // r < q, so r*B + limb < q*B <= 10^8 and the digit is below B.
+        // r < q, so r*R + limb < q*R <= 10^8 and the digit is below R.
         const int32_t t = r * LimbBase + p.word[i];
         const int32_t digit = t / q;
         r = t - digit * q;
         quot.word[i] = static_cast<int16_t>(digit);
     }
-    int j = length;
-    while (j > 1 && quot.word[j] == 0) --j;
-    quot.word[0] = static_cast<int16_t>(j);
+    SetCanonicalLength(quot, length);
     MakeZero(rem);
     rem.word[1] = static_cast<int16_t>(r);
 }
 
 }  // namespace
 
+void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, WideNumber& rem) {
+    const int n = q.length;
+    const int m = p.length;
+    if (n == 1 && q.word[0] == 0) Fail(CodeArithmeticContract, sites::DivideByZero);
+    if (quot != nullptr) std::memset(quot, 0, sizeof *quot);
+    std::memset(&rem, 0, sizeof rem);
+    if (quot != nullptr) quot->length = 1;
+    if (m < n) {
+        rem = p;
+        return;
+    }
+    if (n == 1) {
+        rem.word[0] = ShortDivideWords(p.word, m, q.word[0], quot ? quot->word : nullptr);
+        rem.length = 1;
+        if (quot != nullptr) SetWideLength(*quot, m);
+        return;
+    }
+    uint64_t u[DivideWorkWords];
+    uint64_t v[WideWords + 1];
+    const uint64_t f = WordBase / (q.word[n - 1] + 1);
+    MultiplyWords(q.word, n, f, v);  // v[n] is 0: the product has n words
+    MultiplyWords(p.word, m, f, u);
+    const uint64_t v1 = v[n - 1];
+    const uint64_t v2 = v[n - 2];
+    uint64_t vc[WideWords];  // the complement of each word of v
+    for (int i = 0; i < n; ++i) vc[i] = WordBase - 1 - v[i];
+    for (int j = m - n; j >= 0; --j) {
+        // u[j+n .. j] < W*v: the quotient digit is below W.
+        const uint64_t u0 = u[j + n];
+        const uint64_t u1 = u[j + n - 1];
+        uint64_t qhat;
+        uint64_t rhat;
+        if (u0 >= v1) {
+            qhat = WordBase - 1;
+            rhat = Low(Uint128{u0} * WordBase + u1 - Uint128{qhat} * v1);  // u1 + v1 < 2W
+        } else {
+            const Uint128 t = Uint128{u0} * WordBase + u1;
+            qhat = DivideWide(High(t), Low(t), v1, rhat);
+        }
+        // At most twice (bound B), never below the true digit.
+        while (rhat < WordBase && Uint128{qhat} * v2 > Uint128{rhat} * WordBase + u[j + n - 2]) {
+            --qhat;
+            rhat += v1;
+        }
+        // u[j .. j+n] -= qhat*v, qhat the digit or one above it, as a sum of
+        // u's words and qhat times the complemented divisor's words.
+        uint64_t carry = qhat;
+        for (int i = 0; i < n; ++i) {
+            const Uint128 t = Uint128{qhat} * vc[i] + u[i + j] + carry;
+            carry = DivideWide(High(t), Low(t), WordBase, u[i + j]);
+        }
+        int64_t top = static_cast<int64_t>(u[j + n] + carry) - static_cast<int64_t>(qhat);
+        if (top < 0) {
+            // qhat was one too large: add v back once; the top becomes 0.
+            --qhat;
+            uint64_t c = 0;
+            for (int i = 0; i < n; ++i) {
+                uint64_t s = u[i + j] + v[i] + c;
+                c = s >= WordBase;
+                s -= c * WordBase;
+                u[i + j] = s;
+            }
+            top += static_cast<int64_t>(c);
+        }
+        u[j + n] = static_cast<uint64_t>(top);
+        if (quot != nullptr) quot->word[j] = qhat;
+    }
+    if (quot != nullptr) SetWideLength(*quot, m - n + 1);
+    // The remainder is u[0 .. n-1], f times the true one.
+    if (f == 1) {
+        std::memcpy(rem.word, u, sizeof(uint64_t) * static_cast<size_t>(n));
+    } else {
+        ShortDivideWords(u, n, f, rem.word);
+    }
+    SetWideLength(rem, n);
+}
+
 void DivMod(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem) {
     MakeZero(quot);
     // Each path overwrites all of rem: LongDivide and the less path by a
-    // whole copy of p, the equal path by the canonical zero.
+    // whole copy or a whole unpacking, the equal path by the canonical zero.
     switch (CompareShifted(p, q, 0)) {
         case cmpGreater:
             // p > q = 0 has no quotient; refuse rather than invent one.
@@ -202,38 +243,72 @@ void DivMod(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& 
 void LongDivide(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem) {
     if (q.word[0] == 1) {
         if (q.word[1] == 0) Fail(CodeArithmeticContract, sites::DivideByZero);
+        if (q.word[1] == 1) {  // by one: the quotient is p itself
+            quot = p;
+            MakeZero(rem);
+            return;
+        }
         ShortDivide(p, q.word[1], quot, rem);
         return;
     }
-    rem = p;
-    int16_t i = static_cast<int16_t>(p.word[0] - q.word[0]);
-    if (CompareShifted(p, q, i) == cmpLess) --i;
-    // p < q*B^(i+1) and p >= q*B^i: i + 1 limbs, the top one not 0.
-    quot.word[0] = static_cast<int16_t>(i + 1);
-    for (; i >= 0; --i) {
-        // rem < q*B^(i+1) holds here.
-        quot.word[i + 1] = static_cast<int16_t>(QuotientDigit(rem, q, i));
-    }
+    WideNumber wp;
+    WideNumber wq;
+    WideNumber wquot;
+    WideNumber wrem;
+    PackNumber(p, wp);
+    PackNumber(q, wq);
+    DivideWords(wp, wq, &wquot, wrem);
+    UnpackNumber(wquot, quot);
+    UnpackNumber(wrem, rem);
 }
 
 int32_t QuotientDigit(BigNumber& rem, const BigNumber& q, int16_t shift) {
-    const int n = q.word[0];
-    // A zero divisor has no digit; DivMod never passes one.
-    if (IsZero(q)) Fail(CodeArithmeticContract, sites::DivideByZero);
-    // The same limits as the digit products and subtractions of the search.
-    if (n > OperandLimbs) Fail(CodeArithmeticContract, sites::MulOperand);
-    if (shift < 0 || n + shift > MaxLimbs) Fail(CodeArithmeticContract, sites::SubOperand);
-    const int top = n + shift;
-    int64_t rt = 0;
-    for (int i = top + 1; i >= top - 2; --i) rt = rt * LimbBase + LimbAt(rem, i);
-    int64_t qt = 0;
-    for (int i = n; i >= n - 2; --i) qt = qt * LimbBase + LimbAt(q, i);
-    // A divisor of at most three limbs is read whole, and then e = d exactly.
-    uint32_t e = static_cast<uint32_t>(n <= 3 ? rt / qt : rt / (qt + 1));
-    if (e > 0) SubtractMultiple(rem, q, shift, e);
-    if (CompareShifted(rem, q, shift) != cmpLess) {
-        SubShifted(rem, q, shift);
-        ++e;
+    // rem < R*q*R^shift, that is rem below q moved up by shift + 1 limbs; a
+    // zero q fails it too.
+    if (shift < 0 || CompareShifted(rem, q, static_cast<int16_t>(shift + 1)) != cmpLess) {
+        Fail(CodeArithmeticContract, sites::DigitOperand);
     }
-    return static_cast<int32_t>(e);
+    uint16_t lo = 0;
+    uint16_t hi = LimbBase;
+    BigNumber trial;
+    while (hi - 1 > lo) {
+        // lo*q*R^shift <= rem < hi*q*R^shift
+        const auto mid = static_cast<uint16_t>((lo + hi) >> 1);
+        MulByDigit(q, mid, trial);
+        switch (CompareShifted(rem, trial, shift)) {
+            case cmpGreater:
+                lo = mid;
+                break;
+            case cmpLess:
+                hi = mid;
+                break;
+            case cmpEqual:
+                lo = mid;
+                hi = mid;
+                break;
+        }
+    }
+    const auto d = static_cast<uint16_t>((lo + hi) >> 1);
+    MulByDigit(q, d, trial);
+    if (CompareShifted(rem, trial, 0) == cmpGreater) {
+        SubShifted(rem, trial, shift);
+    } else {
+        // rem equals the unshifted product: shift is 0 or both are zero, and
+        // the new remainder is zero.
+        SubShifted(trial, rem, shift);
+        rem = trial;
+    }
+    return d;
+}
+
+void LongDividePlain(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem) {
+    rem = p;
+    auto i = static_cast<int16_t>(p.word[0] - q.word[0]);
+    if (CompareShifted(p, q, i) == cmpLess) --i;
+    // p < q*R^(i+1) and p >= q*R^i: i + 1 limbs, the top one not 0.
+    quot.word[0] = static_cast<int16_t>(i + 1);
+    for (; i >= 0; --i) {
+        // rem < q*R^(i+1) holds here.
+        quot.word[i + 1] = static_cast<int16_t>(QuotientDigit(rem, q, i));
+    }
 }

@@ -1,11 +1,16 @@
-// The canonical zero and the three comparisons.
+// The canonical zero, the canonical length and the three comparisons.
 #include <cstring>
 
-#include "bignum/bignum.h"
+#include "bignum/internal.h"
 
 void MakeZero(BigNumber& n) {
     std::memset(n.word, 0, sizeof n.word);
     n.word[0] = 1;
+}
+
+void SetCanonicalLength(BigNumber& n, int top) {
+    while (top > 1 && n.word[top] == 0) --top;
+    n.word[0] = static_cast<int16_t>(top);
 }
 
 bool IsEqual(BigNumber a, BigNumber b) {

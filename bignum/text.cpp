@@ -1,104 +1,252 @@
-// The decimal text form: digit runs in, decimal lines out.
-#include "bignum/bignum.h"
+// The decimal text form: digit runs in, decimal lines out, eight bytes at a
+// time. The byte-at-a-time forms stay as the plain references.
+//
+// Blocks of eight bytes
+// ---------------------
+// A block is eight bytes loaded into one 64-bit word, the first byte lowest.
+// The input stream keeps eight 0 bytes after its data, so a block may be
+// loaded at any unread byte; 0 is not a digit, so no count below runs past
+// the data. With x = block XOR 0x30 in every byte, a byte is a digit exactly
+// when its x is 0 .. 9, and a '0' exactly when its x is 0.
+//   - Digits: (x & 0x7F) + 0x76 has bit 7 set exactly when x & 0x7F >= 10,
+//     and is at most 0xF5, so no byte carries into the next. With x's own
+//     bit 7 (x >= 0x80), that marks every non-digit; the complement marks
+//     every digit.
+//   - The number of leading bytes of a kind is the number of trailing zero
+//     bits of the word that marks the others, over 8 (8 when there is none).
+// Every test is made in each byte on its own, so a block answers exactly what
+// eight single bytes would.
+//
+// Reading
+// -------
+// The significant digits (after the leading zeros, which are skipped) are
+// copied, a block at a time, into a text that has eight '0' in front. The
+// count is checked after each block, so the 1,017th significant digit is
+// refused before anything more of the input is read (the block came from the
+// buffer). At the end the text is read from the back in blocks of eight
+// digits, two limbs at a time: with d the eight digit values (bytes - '0'),
+// d*10 + (d >> 8) holds 10*d_i + d_(i+1) in byte i, each at most 99, with no
+// carry between bytes; keeping the even bytes and doing the same with 100 in
+// 16-bit lanes gives each run of four digits, at most 9999, in a 32-bit
+// lane: the first four are the higher limb. The eight '0' in front make a
+// short first block read as leading zeros. The first significant digit is not
+// 0, so ceil(digits/4) limbs have a top limb that is not 0. The byte that ends
+// the run is consumed, and nothing after it.
+//
+// Writing
+// -------
+// The whole line is built in a local text and handed to the stream at once;
+// the stream writes it out in the same 128-byte buffers as it would byte by
+// byte. Below the top limb, two limbs make a block of eight digits: with the
+// higher limb in the low 32 bits and the lower limb in the high 32 bits, each
+// limb x < 10^4 is split into x/100 and x mod 100 (x/100 = (x*5243) >> 19 for
+// x < 43699, and x*5243 < 2^26 stays in its 32-bit lane), the two pairs are
+// put in 16-bit lanes, and each pair y < 100 is split into y/10 and y mod 10
+// in its byte pair (y/10 = (y*103) >> 10 for y < 179, and y*103 < 2^16
+// stays in its lane). Adding '0' to each byte gives the eight characters in
+// order, the first in the lowest byte.
+#include <bit>
+#include <cstring>
+
+#include "bignum/internal.h"
 
 namespace {
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// 10^k for k = 0 .. LimbDigits.
-constexpr int kPowerOfTen[LimbDigits + 1] = {1, 10, 100, 1000, 10000};
+constexpr uint64_t EveryByte = 0x0101010101010101;
+constexpr uint64_t HighBits = 0x8080808080808080;
+constexpr uint64_t ZeroText = '0' * EveryByte;  // "00000000"
+constexpr int BlockBytes = 8;
 
-// Appends the decimal text of the limb v (0 .. 9999), padded with '0' to
-// PadWidth digits.
-void WritePaddedLimb(RunOutput& out, int v) {
-    const char text[PadWidth] = {
-        static_cast<char>('0' + v / 1000), static_cast<char>('0' + v / 100 % 10),
-        static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
-    WriteFew(out, text, PadWidth);
+// Eight bytes from p, p[0] in the lowest byte.
+uint64_t LoadBlock(const unsigned char* p) {
+    uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        for (int i = BlockBytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    }
+    return v;
 }
 
-// Appends the decimal text of the limb v (0 .. 9999) with no leading zeros.
-void WriteTopLimb(RunOutput& out, int v) {
+// Stores the eight bytes of v at p, the lowest byte first.
+void StoreBlock(uint64_t v, char* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, sizeof v);
+    } else {
+        for (int i = 0; i < BlockBytes; ++i) p[i] = static_cast<char>(v >> (8 * i));
+    }
+}
+
+// Bit 7 of each byte set exactly when that byte of the block is a digit.
+uint64_t DigitMarks(uint64_t block) {
+    const uint64_t x = block ^ ZeroText;
+    const uint64_t over = (x & ~HighBits) + 0x76 * EveryByte;
+    return ~(over | x) & HighBits;
+}
+
+// The number of leading bytes of the block before the first marked one.
+int LeadingUnmarked(uint64_t marks) { return std::countr_zero(marks) / 8; }
+
+// The two limbs of eight digits: high gets the first four, low the last four.
+void BlockToLimbs(const char* text, int16_t& high, int16_t& low) {
+    uint64_t d = LoadBlock(reinterpret_cast<const unsigned char*>(text)) - ZeroText;
+    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FF;
+    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFF;
+    high = static_cast<int16_t>(d & 0xFFFF);
+    low = static_cast<int16_t>(d >> 32);
+}
+
+// Writes the eight digits of the limbs high and low (each 0 .. 9999), high
+// first: each limb is split into two pairs of digits, and each pair into two
+// digits, in all lanes at once (see the essay above).
+void LimbsToBlock(int high, int low, char* text) {
+    uint64_t v = static_cast<uint64_t>(high) | static_cast<uint64_t>(low) << 32;
+    const uint64_t hundreds = ((v * 5243) >> 19) & 0x0000007F0000007F;  // v / 100 in each lane
+    v = hundreds | (v - hundreds * 100) << 16;  // pairs of digits in 16-bit lanes, in text order
+    const uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000F;  // v / 10 in each lane
+    v = tens | (v - tens * 10) << 8;                                // digits in bytes, in order
+    StoreBlock(v + ZeroText, text);
+}
+
+// Writes the digits of v (0 .. 9999) with no leading zeros; returns how many.
+int PutTopLimb(char* text, int v) {
     int width = 1;
-    while (width < PadWidth && v >= kPowerOfTen[width]) ++width;
-    char text[PadWidth];
+    while (width < PadWidth && static_cast<uint64_t>(v) >= PowerOfTen[width]) ++width;
     for (int i = width - 1; i >= 0; --i) {
         text[i] = static_cast<char>('0' + v % 10);
         v /= 10;
     }
-    WriteFew(out, text, width);
+    return width;
 }
 
 }  // namespace
 
-// The digits arrive most significant first, and how many there are is known
-// only at the end. They are gathered in groups of four, each stored in the
-// next limb up as it completes: limb i holds group i counted from the front.
-// The number's own limbs count from the back, so at the end the groups are
-// reversed, and when a last partial group of c digits is left, every limb
-// takes the low 4 - c digits of its group and the top c digits of the group
-// below it (the partial group itself below the first). One pass each, so the
-// number is read in time linear in its length. A run of at most 1,016
-// significant digits is at most 254 groups, and the 1,017th is refused
-// before it is stored, so no 255th limb is ever needed.
 void ReadNumber(RunInput& in, BigNumber& n) {
     MakeZero(n);
-    unsigned char c = ReadByte(in);
-    while (!IsDigit(c)) {
-        // Byte 26 may be data; only the stream's end state means the end.
-        if (in.atEnd) Fail(CodeNoNumber, sites::NoNumber);
-        c = ReadByte(in);
+    // The position is kept here and written back before each refill and at
+    // the end.
+    int at = in.next;
+    // Skip to the first digit. Byte 26 may be data; only the stream's end
+    // state means the end.
+    for (;;) {
+        if (at >= in.count) {
+            in.next = at;
+            if (!RefillInput(in)) Fail(CodeNoNumber, sites::NoNumber);
+            at = 0;
+        }
+        const uint64_t digits = DigitMarks(LoadBlock(in.buffer + at));
+        if (digits != 0) {
+            at += LeadingUnmarked(digits);  // a digit inside the data (0 is none)
+            break;
+        }
+        at += BlockBytes;
     }
     // Leading zeros leave the canonical zero as it is.
-    while (c == '0') c = ReadByte(in);
-    int16_t* limb = n.word;
-    int groups = 0;
-    int significant = 0;
-    int group = 0;
+    for (;;) {
+        // A '0' is a 0 byte of the block XOR "00000000"; a 0 past the data is
+        // not a '0', so eight of them are inside the data.
+        const int k = LeadingUnmarked(LoadBlock(in.buffer + at) ^ ZeroText);
+        at += k;
+        if (k == BlockBytes) continue;
+        if (at < in.count) break;
+        in.next = at;
+        if (!RefillInput(in)) return;  // the number 0 ends with the data
+        at = 0;
+    }
+    // The significant digits, copied with eight '0' in front.
+    constexpr int Front = BlockBytes;
+    char text[Front + OperandDigits + BlockBytes];
+    std::memset(text, '0', Front);
     int count = 0;
-    while (IsDigit(c)) {
-        if (++significant > LimbDigits * OperandLimbs)
-            Fail(CodeNumberTooLong, sites::NumberTooLong);
-        group = group * 10 + (c - '0');
-        if (++count == LimbDigits) {
-            limb[++groups] = static_cast<int16_t>(group);
-            group = 0;
-            count = 0;
+    for (;;) {
+        // Whole blocks of digits. A block reaching past the data ends in its
+        // 0 bytes, so it has a non-digit: no other bound is needed.
+        uint64_t others;
+        for (;;) {
+            const uint64_t block = LoadBlock(in.buffer + at);
+            std::memcpy(text + Front + count, in.buffer + at, BlockBytes);
+            others = ~DigitMarks(block) & HighBits;
+            if (others != 0) break;
+            at += BlockBytes;
+            count += BlockBytes;
+            if (count > OperandDigits) Fail(CodeNumberTooLong, sites::NumberTooLong);
         }
-        c = ReadByte(in);
+        const int k = LeadingUnmarked(others);
+        at += k;
+        count += k;
+        if (count > OperandDigits) Fail(CodeNumberTooLong, sites::NumberTooLong);
+        if (at < in.count) {
+            ++at;  // the byte that ends the run
+            break;
+        }
+        in.next = at;
+        if (!RefillInput(in)) break;  // the end of the data ends the run
+        at = 0;
     }
-    if (groups == 0) {
-        limb[1] = static_cast<int16_t>(group);  // fewer than four digits, or none
-        return;
+    in.next = at;
+    // Two limbs from each block of eight, from the back.
+    int limb = 1;
+    for (int end = Front + count; end > Front; end -= BlockBytes, limb += 2) {
+        BlockToLimbs(text + end - BlockBytes, n.word[limb + 1], n.word[limb]);
     }
-    for (int i = 1, j = groups; i < j; ++i, --j) {
-        const int16_t t = limb[i];
-        limb[i] = limb[j];
-        limb[j] = t;
-    }
-    if (count == 0) {
-        limb[0] = static_cast<int16_t>(groups);
-        return;
-    }
-    // Each limb keeps its low 4 - count digits, moved up by count digits, and
-    // takes the top count digits of the limb below (the partial group first).
-    const int keep = kPowerOfTen[LimbDigits - count];
-    const int scale = kPowerOfTen[count];
-    int below = group;
-    for (int i = 1; i <= groups; ++i) {
-        const int v = limb[i];
-        limb[i] = static_cast<int16_t>(v % keep * scale + below);
-        below = v / keep;
-    }
-    // The first group starts with a nonzero digit, so the new top limb is
-    // not 0.
-    limb[groups + 1] = static_cast<int16_t>(below);
-    limb[0] = static_cast<int16_t>(groups + 1);
+    if (count > 0) n.word[0] = static_cast<int16_t>((count + LimbDigits - 1) / LimbDigits);
 }
 
 void WriteNumber(RunOutput& out, const BigNumber& n) {
+    char text[LimbDigits * MaxLimbs + 2];
     const int length = n.word[0];
-    WriteTopLimb(out, n.word[length]);
-    for (int i = length - 1; i >= 1; --i) WritePaddedLimb(out, n.word[i]);
+    int k = PutTopLimb(text, n.word[length]);
+    int i = length - 1;
+    if (i % 2 != 0) {
+        LimbsToBlock(n.word[i], 0, text + k);  // one limb on its own; the rest in pairs
+        k += LimbDigits;
+        --i;
+    }
+    for (; i >= 2; i -= 2, k += BlockBytes) LimbsToBlock(n.word[i], n.word[i - 1], text + k);
+    text[k++] = '\r';
+    text[k++] = '\n';
+    WriteBytes(out, text, k);
+}
+
+void ReadNumberPlain(RunInput& in, BigNumber& n) {
+    MakeZero(n);
+    unsigned char c = ReadByte(in);
+    while (!IsDigit(c)) {
+        if (in.atEnd) Fail(CodeNoNumber, sites::NoNumber);
+        c = ReadByte(in);
+    }
+    int significant = 0;
+    while (IsDigit(c)) {
+        if (n.word[0] > 1 || n.word[1] != 0 || c != '0') {
+            if (++significant > OperandDigits) Fail(CodeNumberTooLong, sites::NumberTooLong);
+        }
+        // n := n*10 from the top limb down: limb i + 1 is already multiplied
+        // when it takes the carry, a multiple of 10 below 9991 plus at most 9.
+        int length = n.word[0];
+        for (int i = length; i >= 1; --i) {
+            const int t = n.word[i] * 10;
+            n.word[i + 1] = static_cast<int16_t>(n.word[i + 1] + t / LimbBase);
+            n.word[i] = static_cast<int16_t>(t % LimbBase);
+        }
+        n.word[1] = static_cast<int16_t>(n.word[1] + (c - '0'));
+        if (n.word[length + 1] > 0) n.word[0] = static_cast<int16_t>(++length);
+        c = ReadByte(in);
+    }
+}
+
+void WriteNumberPlain(RunOutput& out, const BigNumber& n) {
+    const int length = n.word[0];
+    char text[PadWidth];
+    WriteBytes(out, text, PutTopLimb(text, n.word[length]));
+    for (int i = length - 1; i >= 1; --i) {
+        const int width = PutTopLimb(text, n.word[i]);
+        char padded[PadWidth];
+        int k = 0;
+        while (k < PadWidth - width) padded[k++] = '0';
+        std::memcpy(padded + k, text, static_cast<size_t>(width));
+        WriteBytes(out, padded, PadWidth);
+    }
     WriteLineEnd(out);
 }

@@ -1,17 +1,19 @@
 // The arithmetic on records that the fuzzer's bytes build in canonical form,
-// against GMP, including the canonical form of every result.
+// against GMP, including the canonical form of every result, and the fast
+// routines against their plain references.
 //
-// Bytes: length of a, length of b (each 1 + byte % 254), two bytes of digit
+// Bytes: length of a, length of b (each 1 + byte % 255), two bytes of digit
 // factor, one byte choosing the shift, then two bytes per limb of a, then of
-// b (each taken mod 10000; missing bytes read as 0), then four bytes for each
-// of four cofactors of a combination. Top zero limbs are trimmed so the
-// records are canonical.
+// b (each taken mod 10000; missing bytes read as 0), then eight bytes for each
+// of four cofactors of a combination, then three words of 128-by-64 division.
+// Top zero limbs are trimmed so the records are canonical.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bignum/internal.h"
 #include "oracle.h"
-#include "run/run.h"
+#include "run/internal.h"
 
 namespace {
 
@@ -20,13 +22,16 @@ struct Reader {
     size_t size;
     size_t at = 0;
     unsigned Byte() { return at < size ? data[at++] : 0; }
+    uint64_t Word() {
+        uint64_t raw = 0;
+        for (int i = 0; i < 8; ++i) raw = raw << 8 | Byte();
+        return raw;
+    }
     // A cofactor in -CofactorLimit..CofactorLimit; missing bytes give 0.
     int64_t Cofactor() {
-        uint64_t raw = 0;
-        for (int i = 0; i < 4; ++i) raw = raw << 8 | Byte();
-        const int64_t span = 2 * CofactorLimit + 1;
-        const int64_t v = static_cast<int64_t>(raw % static_cast<uint64_t>(span));
-        return v > CofactorLimit ? v - span : v;
+        const uint64_t span = 2 * static_cast<uint64_t>(CofactorLimit) + 1;
+        const auto v = static_cast<int64_t>(Word() % span);
+        return v > CofactorLimit ? v - static_cast<int64_t>(span) : v;
     }
 };
 
@@ -67,8 +72,8 @@ void Check(const char* what, const BigNumber& got, const mpz_t want, const mpz_t
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader in{data, size};
-    const int la = 1 + static_cast<int>(in.Byte() % OperandLimbs);
-    const int lb = 1 + static_cast<int>(in.Byte() % OperandLimbs);
+    const int la = 1 + static_cast<int>(in.Byte() % MaxLimbs);
+    const int lb = 1 + static_cast<int>(in.Byte() % MaxLimbs);
     const unsigned factorHi = in.Byte();
     const int32_t factor = static_cast<int32_t>((factorHi << 8 | in.Byte()) % LimbBase);
     const unsigned shiftSeed = in.Byte();
@@ -78,13 +83,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Value want, want2;
 
     BigNumber out;
-    AddNumbers(a, b, out);
-    mpz_add(want.v, ma.v, mb.v);
-    Check("AddNumbers", out, want.v, ma.v, mb.v);
+    const bool operands = a.word[0] <= OperandLimbs && b.word[0] <= OperandLimbs;
+    if (operands) {
+        AddNumbers(a, b, out);
+        mpz_add(want.v, ma.v, mb.v);
+        Check("AddNumbers", out, want.v, ma.v, mb.v);
+        MulByDigit(a, factor, out);
+        mpz_mul_ui(want.v, ma.v, static_cast<unsigned long>(factor));
+        Check("MulByDigit", out, want.v, ma.v, mb.v);
+    }
 
-    MulByDigit(a, factor, out);
-    mpz_mul_ui(want.v, ma.v, static_cast<unsigned long>(factor));
-    Check("MulByDigit", out, want.v, ma.v, mb.v);
+    // Packed and unpacked again, the record is the same.
+    WideNumber wa;
+    WideNumber wb;
+    PackNumber(a, wa);
+    PackNumber(b, wb);
+    UnpackNumber(wa, out);
+    Check("PackNumber and UnpackNumber", out, ma.v, ma.v, mb.v);
 
     // The larger less the smaller, moved up by a shift at which it still fits.
     const bool aLarger = mpz_cmp(ma.v, mb.v) >= 0;
@@ -115,6 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mpz_tdiv_qr(want.v, want2.v, ma.v, mb.v);
         Check("DivMod quotient", quot, want.v, ma.v, mb.v);
         Check("DivMod remainder", rem, want2.v, ma.v, mb.v);
+        if (mpz_cmp(ma.v, mb.v) > 0 && b.word[0] <= OperandLimbs) {
+            BigNumber plainQuot, plainRem;
+            MakeZero(plainQuot);
+            LongDividePlain(a, b, plainQuot, plainRem);
+            Check("LongDividePlain quotient", plainQuot, want.v, ma.v, mb.v);
+            Check("LongDividePlain remainder", plainRem, want2.v, ma.v, mb.v);
+        }
     } else if (mpz_sgn(ma.v) == 0) {
         DivMod(a, b, quot, rem);
         mpz_set_ui(want.v, 1);
@@ -127,8 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GreatestCommonDivisor(a, b, g);
     mpz_gcd(want.v, ma.v, mb.v);
     Check("GreatestCommonDivisor", g, want.v, ma.v, mb.v);
-    GreatestCommonDivisorPlain(a, b, g);
-    Check("GreatestCommonDivisorPlain", g, want.v, ma.v, mb.v);
+    if (operands) {
+        GreatestCommonDivisorPlain(a, b, g);
+        Check("GreatestCommonDivisorPlain", g, want.v, ma.v, mb.v);
+    }
 
     // A combination, when both of its results are not negative and fit.
     const Cofactors m{in.Cofactor(), in.Cofactor(), in.Cofactor(), in.Cofactor()};
@@ -140,11 +164,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mpz_mul_si(term.v, mb.v, static_cast<long>(m.d));
     mpz_add(want2.v, want2.v, term.v);
     if (mpz_sgn(want.v) >= 0 && mpz_sgn(want2.v) >= 0 &&
-        mpz_sizeinbase(want.v, 10) <= 4 * MaxLimbs && mpz_sizeinbase(want2.v, 10) <= 4 * MaxLimbs) {
-        BigNumber cx, cy;
-        CombineNumbers(a, b, m, cx, cy);
-        Check("CombineNumbers first", cx, want.v, ma.v, mb.v);
-        Check("CombineNumbers second", cy, want2.v, ma.v, mb.v);
+        mpz_sizeinbase(want.v, 10) <= 4 * MaxLimbs - 1 &&
+        mpz_sizeinbase(want2.v, 10) <= 4 * MaxLimbs - 1) {
+        CombineWords(wa, wb, m);
+        UnpackNumber(wa, out);
+        Check("CombineWords first", out, want.v, ma.v, mb.v);
+        UnpackNumber(wb, out);
+        Check("CombineWords second", out, want2.v, ma.v, mb.v);
+    }
+
+    // Both paths of the 128-by-64 division agree with each other and GMP.
+    const uint64_t d = in.Word() | 1;
+    const uint64_t hi = in.Word() % d;
+    const uint64_t lo = in.Word();
+    uint64_t r1;
+    uint64_t r2;
+    const uint64_t q1 = DivideWide(hi, lo, d, r1);
+    const uint64_t q2 = DivideWidePortable(hi, lo, d, r2);
+    mpz_set_ui(want.v, hi);
+    mpz_mul_2exp(want.v, want.v, 64);
+    mpz_add_ui(want.v, want.v, lo);
+    mpz_tdiv_qr_ui(want.v, want2.v, want.v, d);
+    if (q1 != q2 || r1 != r2 || q1 != mpz_get_ui(want.v) || r1 != mpz_get_ui(want2.v)) {
+        std::fprintf(stderr, "DivideWide wrong: hi=%llu lo=%llu d=%llu\n",
+                     static_cast<unsigned long long>(hi), static_cast<unsigned long long>(lo),
+                     static_cast<unsigned long long>(d));
+        std::abort();
     }
     return 0;
 }

@@ -1,131 +1,330 @@
-// Euclid's algorithm with remainders, several steps per pass over the limbs.
+// Euclid's algorithm with remainders, many steps per pass over the words.
+//
+// Notation: W = WordBase = 10^16, the word base of the wide form; L =
+// CofactorLimit = 2^62 - 1. The working values are u >= v, n is u's length
+// in words, and [A B; C D] is a matrix of cofactors.
 //
 // The plain loop
 // --------------
 // GreatestCommonDivisorPlain replaces the larger working value by its
 // remainder modulo the smaller until one is zero; the other is the divisor.
-// Each step is a whole division, one pass over the limbs for each quotient
-// limb. GreatestCommonDivisor takes the same steps, most of them on a few
-// leading limbs alone, and writes their combined effect in one pass.
+// GreatestCommonDivisor takes the same steps, most of them on a window of
+// the leading digits alone, and writes the effect of a whole batch of them
+// in one pass over the words (CombineWords).
 //
-// Steps on the leading limbs
-// --------------------------
-// Let u >= v be the working values, n = u's length, and W the window: the
-// top four limbs of u (five when u's top limb is below 922, so that the
-// window is at least 9.22*10^14 and below 9.22*10^18 < 2^63). With X = B^k
-// for the k limbs below the window (B = 10000), u = X*(uh + al) and
-// v = X*(vh + be), where uh and vh are the window's limbs of u and v (v's
-// limbs above its length are 0) and 0 <= al, be < 1.
+// Euclid's steps and their matrix
+// -------------------------------
+// A step is (u, v) -> (v, u - q*v) with q = floor(u/v). After k steps the
+// values are u' = A*u + B*v and v' = C*u + D*v, the matrix starting as the
+// identity and becoming [C D; A - q*C, B - q*D] at each step.
 //
-// Euclid's steps on (u, v) are (u, v) -> (v, u - q*v) with q = floor(u/v).
-// After some steps the values are u' = A*u + B*v and v' = C*u + D*v, with
-// the matrix [A B; C D] starting as the identity and becoming
-// [C D; A - q*C, B - q*D] at each step. The same steps on the window give
-// uh' = A*uh + B*vh and vh' = C*uh + D*vh. Then
+// Sign pattern. After an even number of steps A, D >= 0 >= B, C; after an
+// odd number A, D <= 0 <= B, C. The identity has the even pattern. A step
+// with the even pattern writes first row (C, D), which is (<= 0, >= 0), and
+// second row (A - q*C, B - q*D) with q >= 0: A - q*C >= 0 and B - q*D <= 0,
+// which is the odd pattern; from the odd pattern the same signs flip back.
+// So within each column the signs alternate, and |A - q*C| = |A| + q*|C|,
+// |B - q*D| = |B| + q*|D|: the steps are taken on the magnitudes alone, the
+// signs known from the parity of the count.
 //
-//     u'/X = uh' + A*al + B*be    and    v'/X = vh' + C*al + D*be.
+// Magnitudes. From the first step on, |A| <= |B| and |C| <= |D|. Every step
+// here has q >= 1 (see the test below: the upper end of the interval is above
+// 1). The first step gives [0 1; 1 -q]: 0 <= 1 and 1 <= q. A later step
+// moves the second row up, so the new first row keeps |C| <= |D|, and the
+// new second row has |A| + q*|C| <= |B| + q*|D|. So checking |B - q*D| <= L
+// before a step keeps all four entries within L.
 //
-// In each row of the matrix the two entries have opposite signs, or one is
-// 0: true of the identity, and a step moves the second row up and writes
-// (A - q*C, B - q*D), whose signs are those of A and B, opposite to C and D.
-// So A*al + B*be lies between A and B, and C*al + D*be between C and D. With
-// the two ends of the test
+// The window
+// ----------
+// With X a power of ten, U = floor(u/X) and V = floor(v/X), so u = X*(U + al)
+// and v = X*(V + be) with 0 <= al, be < 1. The window is u's top 38 digits
+// (10^38 < 2^127). With t the digits of u's top word:
+//   - t >= 6 (or n = 3): the top three words less r = max(0, t - 6) digits,
+//     U = (u_(n-1)*W + u_(n-2))*10^(16-r) + floor(u_(n-3) / 10^r), X =
+//     W^(n-3)*10^r; the top two words have t + 16 digits, so U < 10^38;
+//   - t < 6 (and n >= 4): the top four words less 10 + t digits, U =
+//     ((u_(n-1)*W + u_(n-2))*W + u_(n-3))*10^(6-t) + floor(u_(n-4) /
+//     10^(10+t)), X = W^(n-4)*10^(10+t); the top three words have t + 32
+//     digits, so again U < 10^38;
+//   - n = 2: U = u_1*W + u_0, X = 1.
+// Each drops whole lower words and then digits of the next word only, and
+// floor(floor(u/W^k)/10^r) = floor(u/(W^k*10^r)), so U is floor(u/X). So U
+// has 38 digits whenever u has more; with n = 3 and t < 6, or n = 2, it is u
+// itself. V takes v's words at the same places (v's words above its length
+// are 0), and V <= U. The window is exact when X = 1: then al = be = 0.
 //
-//     n1 = uh' + A,  d1 = vh' + C    and    n2 = uh' + B,  d2 = vh' + D,
+// The quotient test
+// -----------------
+// Ends. Let the true ratio be rho = u'/v' after the steps taken so far. An
+// end is a pair (y, z) with z > 0, standing for the ratio y/z. Two ends
+// bracket rho when rho lies between their ratios (either may be the larger).
 //
-// when n1 and n2 are not negative and d1 and d2 are positive, u'/v' lies
-// between n1/d1 and n2/d2, and if both have the same floor q, that q is
-// floor(u'/v'): the true quotient of the next step (Knuth's two-quotient
-// test). The simulation runs while the test passes and stops at the first
-// step it cannot prove, so every step it took is one of Euclid's own.
+// The first ends. (U + 1)/V and U/(V + 1) bracket u/v, since (U + al)/(V +
+// be) grows with al and shrinks with be. When the window is exact, U/V is
+// rho itself and both ends are (U, V).
 //
-// The ends need not be formed from the window and the matrix each time: a
-// step maps (n1, d1) to (d1, n1 - q*d1), and (n2, d2) to (d2, n2 - q*d2),
-// Euclid's own step on each pair. As q is the floor of both quotients, the
-// new d1 and d2 are remainders, in 0 .. d1 - 1 and 0 .. d2 - 1, and the new
-// n1 and n2 are the old d1 and d2, which were positive. At the start n1 =
-// uh + 1 and n2 = uh. So n1 and n2 are never negative, and the loop needs
-// only d1 > 0 and d2 > 0. A quotient of 1, the most common, is recognised by
-// n - d lying in 0 .. d - 1 for both pairs, without a division.
+// A step keeps the bracket. If ends (y1, z1) and (y2, z2) bracket rho and
+// floor(y1/z1) = floor(y2/z2) = q, then both lie in [q, q + 1), so does rho,
+// and q = floor(rho) is the true quotient. The next ratio is 1/(rho - q),
+// and x -> 1/(x - q) is decreasing on [q, q + 1), so 1/(y1/z1 - q) =
+// z1/(y1 - q*z1) and z2/(y2 - q*z2) bracket it: each end takes Euclid's own
+// step, (y, z) -> (z, y - q*z). The new z is a remainder, in 0 .. z - 1, and
+// the new y is the old z, so the ends stay not negative and only fall, and
+// the simulation stops when a z reaches 0. Knuth's two-quotient test is this
+// step on the two ends. The upper end is above rho >= 1 (u' >= v'), so its q
+// is at least 1, and every step taken has q >= 1. A quotient of 1, the most
+// common, is recognised by 1 <= y - z < z on both ends, with no division.
 //
-// Then CombineNumbers writes u' and v' in one pass. They are a later pair of
-// Euclid's own sequence, so both are not negative and v' < v. When the window
-// proves no step at all (a quotient too large for it, or v too short to show
-// in it), one step is taken by division, (u, v) -> (v, u mod v). Each pass
-// therefore takes at least one of Euclid's steps and makes v smaller, so the
-// loop ends; the working values pass through Euclid's own remainders, and the
-// result is the same.
+// The ends from the matrix. The window's ends are also bracketed through the
+// matrix, and this is what carries them from one window to a wider one.
+// After k true steps with matrix [A B; C D], u'/X = A*U + B*V + A*al + B*be
+// and v'/X = C*U + D*V + C*al + D*be. Let y1 = A*(U + 1) + B*V, z1 = C*(U +
+// 1) + D*V, y2 = A*U + B*(V + 1), z2 = C*U + D*(V + 1). For k even, A >= 0 >=
+// B and C <= 0 <= D give B <= A*al + B*be <= A and C <= C*al + D*be <= D,
+// so y2 <= u'/X <= y1 and z1 <= v'/X <= z2. If z1, z2 > 0 then
+// y2/z2 <= rho <= y1/z1 (a larger numerator over a smaller positive
+// denominator, and u' >= 0 makes y1 >= 0). For k odd the signs are reversed
+// and so is the bracket: y1/z1 <= rho <= y2/z2. Either way (y1, z1) and (y2,
+// z2) bracket rho, and the upper end is the first when k is even.
 //
-// When u has at most four limbs the window is u itself (X = 1, al = be = 0):
-// every step is exact, and Euclid runs to the end in 64-bit words.
+// Shifting an end down. For s >= 0, (floor(y/2^s) + 1)/floor(z/2^s) >= y/z
+// and floor(y/2^s)/(floor(z/2^s) + 1) <= y/z, so the upper end may be shifted
+// down with 1 added to its numerator, and the lower end with 1 added to its
+// denominator: the bracket holds, in fewer bits.
+//
+// Two rounds. Round 1 runs on the window shifted down to below 2^63, with
+// the ends of the first paragraph, in 64-bit words. Round 2 forms the ends of
+// the full 38-digit window from round 1's matrix (the paragraph above), shifts
+// them down to below 2^63, and goes on with the same matrix. Every step is
+// proved by a bracket of the true ratio, so every step is one of Euclid's own.
+//
+// The pass
+// --------
+// CombineWords then writes u' and v' in one pass. They are a later pair of
+// Euclid's own sequence, so both are not negative and v' < v. When the
+// windows prove no step (a quotient too large for them, or v too short to
+// show in them), one step is taken by division, (u, v) -> (v, u mod v). Each
+// pass therefore takes at least one of Euclid's steps and makes v smaller, so
+// the loop ends; the working values pass through Euclid's own remainders,
+// and the result is the same. Values of one word (below 10^16) finish in
+// 64-bit words; values of two words have exact windows.
 //
 // Why every value fits its word
 // -----------------------------
-// The simulation stops before a quotient or a cofactor would pass
-// L = CofactorLimit = 2^31 - 1, so q*C and q*D stay below 2^62. The ends of
-// the test only fall, each pair being a Euclid sequence, so they stay within
-// 0 .. uh + 1 < 9.22*10^18 + 1 < 2^63, and q*d1 <= n1 and q*d2 <= n2.
-// Nothing overflows 64 bits. CombineNumbers takes cofactors within L; its own
-// bounds are stated with it.
+// The window is below 2^127, shifted to below 2^63 for round 1, so the first
+// ends are at most 2^63 and only fall; q*z <= y <= 2^63. Round 2's ends are
+// computed in 128-bit words modulo 2^128: their true values lie within
+// u/X + |A| + |B| < 2^127 + 2^63 of zero (each is u'/X or v'/X moved by at
+// most |A| + |B| or |C| + |D|, and u', v' <= u), so the wrapped result,
+// read as signed, is the value; an end below zero or with z <= 0 ends the
+// pass with round 1's matrix. Shifted, they are at most 2^63 again. A step's
+// new magnitude |B| + q*|D| is formed in 128 bits before it is checked
+// against L, so nothing overflows; for q = 1 it is below 2L < 2^63. The
+// combination's own bounds are stated with it.
 #include <utility>
 
-#include "run/run.h"
+#include "bignum/internal.h"
+#include "run/internal.h"
 
 namespace {
 
-// The value of limbs lowest .. lowest + count - 1 of n, for lowest >= 1 and
-// count <= 5, when that value is below 2^63.
-int64_t Window(const BigNumber& n, int lowest, int count) {
-    int64_t w = 0;
-    for (int i = lowest + count - 1; i >= lowest; --i) w = w * LimbBase + n.word[i];
-    return w;
+constexpr int EndBits = 63;  // ends are at most 2^EndBits
+constexpr uint64_t MagnitudeLimit = static_cast<uint64_t>(CofactorLimit);
+static_assert(2 * MagnitudeLimit < (uint64_t{1} << 63), "a quotient-1 step cannot overflow");
+
+// The window: the top 38 digits (see above).
+constexpr int WindowDigits = 38;
+constexpr int WindowSpare = WindowDigits - 2 * WordDigits;  // 6: a top word of this many digits
+                                                            // takes three words exactly
+static_assert(WindowSpare > 0 && WindowSpare < WordDigits);
+static_assert(Uint128{PowerOfTen[WordDigits]} * PowerOfTen[WordDigits] * PowerOfTen[WindowSpare] <
+                  (Uint128{1} << 127),
+              "a window of 38 digits is below 2^127");
+
+int BitLength(Uint128 x) {
+    const auto high = static_cast<uint64_t>(x >> 64);
+    if (high != 0) return 128 - std::countl_zero(high);
+    return 64 - std::countl_zero(static_cast<uint64_t>(x));
 }
 
-// Euclid's steps on the windows uh >= vh for as long as each quotient is
-// proved to be the true one; m receives the matrix of the steps taken.
-// Returns the number of steps.
-int SimulateSteps(int64_t uh, int64_t vh, Cofactors& m) {
-    int64_t a = 1, b = 0, c = 0, d = 1;
-    // The two ends of the test: n1/d1 = (uh' + A)/(vh' + C) and
-    // n2/d2 = (uh' + B)/(vh' + D).
-    int64_t n1 = uh + 1, d1 = vh, n2 = uh, d2 = vh + 1;
-    int steps = 0;
-    while (d1 > 0 && d2 > 0) {
-        int64_t q = 1;
-        int64_t r1 = n1 - d1;
-        int64_t r2 = n2 - d2;
-        if (r1 < 0 || r1 >= d1 || r2 < 0 || r2 >= d2) {
-            // A quotient other than 1: both by division.
-            q = n1 / d1;
-            if (q > CofactorLimit || q != n2 / d2) break;
-            r1 = n1 - q * d1;
-            r2 = n2 - q * d2;
-        }
-        // Signs alternate down each column too, so |B - q*D| = |B| + q*|D|
-        // and |A - q*C| = |A| + q*|C|. From the first step on (its quotient
-        // is at least 1, as u >= v) |A| <= |B| and |C| <= |D|, and each step
-        // keeps it: checking the second entry keeps both within the limit.
-        const int64_t nd = b - q * d;
-        if (nd < -CofactorLimit || nd > CofactorLimit) break;
-        const int64_t nc = a - q * c;
-        a = c;
-        b = d;
-        c = nc;
-        d = nd;
-        n1 = d1;
-        d1 = r1;
-        n2 = d2;
-        d2 = r2;
-        ++steps;
+struct Window {
+    Uint128 u, v;
+    bool exact;
+};
+
+// The value floor(x / X) of the words of x from index top down to index
+// top - 3 (top - 2 when four is false), for X as TakeWindow chooses it.
+Uint128 WindowOf(const WideNumber& x, int top, bool four, uint64_t keep, uint64_t drop) {
+    Uint128 w = Uint128{x.word[top]} * WordBase + x.word[top - 1];
+    if (four) w = w * WordBase + x.word[top - 2];
+    return w * keep + x.word[top - (four ? 3 : 2)] / drop;
+}
+
+// The window of u and v; u has at least two words.
+Window TakeWindow(const WideNumber& u, const WideNumber& v) {
+    const int n = u.length;
+    const int top = n - 1;
+    if (n == 2) {
+        return {Uint128{u.word[1]} * WordBase + u.word[0], Uint128{v.word[1]} * WordBase + v.word[0],
+                true};
     }
-    m = Cofactors{a, b, c, d};
-    return steps;
+    const int t = DigitCount(u.word[top]);
+    if (t >= WindowSpare || n == 3) {
+        // Three words, less the lowest r digits of the third.
+        const int r = t > WindowSpare ? t - WindowSpare : 0;
+        const uint64_t keep = PowerOfTen[WordDigits - r];
+        const uint64_t drop = PowerOfTen[r];
+        return {WindowOf(u, top, false, keep, drop), WindowOf(v, top, false, keep, drop),
+                n == 3 && r == 0};
+    }
+    // Four words, less the lowest 10 + t digits of the fourth.
+    const uint64_t keep = PowerOfTen[WindowSpare - t];
+    const uint64_t drop = PowerOfTen[WordDigits - WindowSpare + t];
+    return {WindowOf(u, top, true, keep, drop), WindowOf(v, top, true, keep, drop), false};
+}
+
+// Two ends, (y1, z1) and (y2, z2), each at most 2^EndBits.
+struct Ends {
+    uint64_t y1, z1, y2, z2;
+};
+
+// The magnitudes of a matrix of Euclid's steps; its signs follow from the
+// parity of the number of steps (the sign pattern above). The identity, no
+// step at all, is the only such matrix with b = 0.
+struct Steps {
+    uint64_t a, b, c, d;
+    bool odd;
+};
+
+// One of Euclid's steps on both ends, (y, z) -> (z, y - q*z), and on the
+// magnitudes of the matrix, when both ends prove the same quotient q and the
+// new |B| + q*|D| stays within L. The step is written in place: y takes the
+// remainder and a, b the new second row, so afterwards the ends are (z, y)
+// and the rows (c, d), (a, b); the caller swaps the roles. Returns false,
+// with the state as it was, when the step is not proved.
+inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t& a, uint64_t& b,
+                 uint64_t c, uint64_t d) {
+    // A quotient of 1: y - z < z on both ends, and |B| + |D| within L. A y
+    // below z wraps to a difference of at least 2^63, which fails the test as
+    // z <= 2^63; a z of 0 fails it too. The quick step is formed in place and
+    // taken back when it fails.
+    y1 -= z1;
+    y2 -= z2;
+    b += d;
+    if (y1 < z1 && y2 < z2 && b <= MagnitudeLimit) {
+        a += c;
+        return true;
+    }
+    // So that the compiler takes the quick step back rather than keep a copy
+    // of every value through it.
+    KeepInRegister(y1);
+    KeepInRegister(y2);
+    KeepInRegister(b);
+    y1 += z1;
+    y2 += z2;
+    b -= d;
+    if (z1 == 0 || z2 == 0) return false;
+    const uint64_t q = y1 / z1;
+    if (q != y2 / z2) return false;
+    const Uint128 nb = Uint128{q} * d + b;
+    if (nb > MagnitudeLimit) return false;
+    y1 -= q * z1;
+    y2 -= q * z2;
+    a += q * c;  // at most nb
+    b = static_cast<uint64_t>(nb);
+    return true;
+}
+
+// Euclid's steps on both ends for as long as they prove the same quotient
+// and the matrix stays within L. Two steps per turn, so that no value moves
+// between variables: the second step has the roles of the first swapped. A
+// step taken changes the parity of the count; that is all the count is kept
+// for, as any step makes |B| at least 1.
+void TakeSteps(Ends e, Steps& m) {
+    uint64_t y1 = e.y1, z1 = e.z1, y2 = e.y2, z2 = e.z2;
+    uint64_t a = m.a, b = m.b, c = m.c, d = m.d;
+    for (;;) {
+        if (!Step(y1, z1, y2, z2, a, b, c, d)) {
+            m = Steps{a, b, c, d, m.odd};
+            return;
+        }
+        // Now the ends are (z1, y1), (z2, y2) and the rows (c, d), (a, b).
+        if (!Step(z1, y1, z2, y2, c, d, a, b)) {
+            m = Steps{c, d, a, b, !m.odd};
+            return;
+        }
+    }
+}
+
+// The signed matrix of m.
+Cofactors Signed(const Steps& m) {
+    const auto a = static_cast<int64_t>(m.a), b = static_cast<int64_t>(m.b);
+    const auto c = static_cast<int64_t>(m.c), d = static_cast<int64_t>(m.d);
+    if (!m.odd) return Cofactors{a, -b, -c, d};
+    return Cofactors{-a, b, c, -d};
+}
+
+// The ends of the upper pair (y, z) shifted down by s, and of the lower one.
+uint64_t ShiftDown(Int128 x, int s) { return static_cast<uint64_t>(static_cast<Uint128>(x) >> s); }
+
+// The matrix of as many of Euclid's steps on (u, v) as the window proves;
+// returns false when it proves none.
+bool ProveSteps(const Window& w, Cofactors& out) {
+    Steps m{1, 0, 0, 1, false};
+    // Round 1: the window below 2^63.
+    const int s1 = BitLength(w.u) > EndBits ? BitLength(w.u) - EndBits : 0;
+    const auto u1 = static_cast<uint64_t>(w.u >> s1);
+    const auto v1 = static_cast<uint64_t>(w.v >> s1);
+    if (w.exact && s1 == 0) {
+        TakeSteps(Ends{u1, v1, u1, v1}, m);
+    } else {
+        TakeSteps(Ends{u1 + 1, v1, u1, v1 + 1}, m);
+    }
+    if (m.b == 0) return false;
+    // Round 2: the full window's ends through round 1's matrix, computed
+    // modulo 2^128 and read as signed.
+    const Cofactors k = Signed(m);
+    const Uint128 a = static_cast<Uint128>(Int128{k.a}), b = static_cast<Uint128>(Int128{k.b});
+    const Uint128 c = static_cast<Uint128>(Int128{k.c}), d = static_cast<Uint128>(Int128{k.d});
+    const Uint128 uh = a * w.u + b * w.v;
+    const Uint128 vh = c * w.u + d * w.v;
+    Int128 y1, z1, y2, z2;
+    if (w.exact) {
+        y1 = y2 = static_cast<Int128>(uh);
+        z1 = z2 = static_cast<Int128>(vh);
+    } else {
+        y1 = static_cast<Int128>(uh + a);
+        z1 = static_cast<Int128>(vh + c);
+        y2 = static_cast<Int128>(uh + b);
+        z2 = static_cast<Int128>(vh + d);
+    }
+    if (z1 > 0 && z2 > 0 && y1 >= 0 && y2 >= 0) {
+        if (m.odd) {
+            std::swap(y1, y2);  // the first end is the upper one
+            std::swap(z1, z2);
+        }
+        Int128 most = y1 > y2 ? y1 : y2;
+        if (z1 > most) most = z1;
+        if (z2 > most) most = z2;
+        const int bits = BitLength(static_cast<Uint128>(most));
+        const int s2 = bits > EndBits ? bits - EndBits : 0;
+        if (w.exact && s2 == 0) {
+            TakeSteps(Ends{ShiftDown(y1, 0), ShiftDown(z1, 0), ShiftDown(y2, 0), ShiftDown(z2, 0)},
+                      m);
+        } else {
+            TakeSteps(Ends{ShiftDown(y1, s2) + 1, ShiftDown(z1, s2), ShiftDown(y2, s2),
+                           ShiftDown(z2, s2) + 1},
+                      m);
+        }
+    }
+    out = Signed(m);
+    return true;
 }
 
 // g := gcd(u, v) for values below 10^16, by Euclid's steps in 64-bit words.
-void FinishInWords(int64_t u, int64_t v, BigNumber& g) {
+void FinishInWords(uint64_t u, uint64_t v, BigNumber& g) {
     while (v != 0) {
-        const int64_t t = u % v;
+        const uint64_t t = u % v;
         u = v;
         v = t;
     }
@@ -138,44 +337,60 @@ void FinishInWords(int64_t u, int64_t v, BigNumber& g) {
     g.word[0] = static_cast<int16_t>(length > 0 ? length : 1);
 }
 
+// The value of a record of at most four limbs.
+uint64_t SmallValue(const BigNumber& n) {
+    uint64_t value = 0;
+    for (int i = n.word[0]; i >= 1; --i) value = value * LimbBase + static_cast<uint64_t>(n.word[i]);
+    return value;
+}
+
+bool IsZeroWide(const WideNumber& n) { return n.length == 1 && n.word[0] == 0; }
+
+// -1, 0 or 1 as x is less than, equal to or greater than y.
+int CompareWide(const WideNumber& x, const WideNumber& y) {
+    if (x.length != y.length) return x.length < y.length ? -1 : 1;
+    for (int i = x.length - 1; i >= 0; --i) {
+        if (x.word[i] != y.word[i]) return x.word[i] < y.word[i] ? -1 : 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g) {
-    // The working values u >= v and two spare records: each pass writes the
-    // new pair into spares and then swaps, so no record is copied per step.
-    BigNumber first = a;
-    BigNumber second = b;
-    BigNumber spareU;
-    BigNumber spareV;
-    BigNumber quotient;
-    BigNumber* u = &first;
-    BigNumber* v = &second;
-    if (CompareShifted(*u, *v, 0) == cmpLess) std::swap(u, v);
-    BigNumber* nu = &spareU;
-    BigNumber* nv = &spareV;
-    while (!IsZero(*v)) {
-        const int n = u->word[0];
-        if (n <= 4) {
-            FinishInWords(Window(*u, 1, 4), Window(*v, 1, 4), g);
+    if (a.word[0] <= LimbsPerWord && b.word[0] <= LimbsPerWord) {
+        FinishInWords(SmallValue(a), SmallValue(b), g);
+        return;
+    }
+    // The working values u >= v, combined in place, and a spare for the
+    // remainder of a division step, so no number is copied per step.
+    WideNumber first;
+    WideNumber second;
+    PackNumber(a, first);
+    PackNumber(b, second);
+    WideNumber spare{};  // zeros, made canonical by the length
+    spare.length = 1;
+    WideNumber* u = &first;
+    WideNumber* v = &second;
+    WideNumber* nv = &spare;
+    if (CompareWide(*u, *v) < 0) std::swap(u, v);
+    while (!IsZeroWide(*v)) {
+        if (u->length == 1) {
+            FinishInWords(u->word[0], v->word[0], g);
             return;
         }
-        const int count = u->word[n] < 922 ? 5 : 4;
-        const int lowest = n - count + 1;
         Cofactors m;
-        if (SimulateSteps(Window(*u, lowest, count), Window(*v, lowest, count), m) > 0) {
-            CombineNumbers(*u, *v, m, *nu, *nv);
-            std::swap(u, nu);
-            std::swap(v, nv);
+        if (ProveSteps(TakeWindow(*u, *v), m)) {
+            CombineWords(*u, *v, m);
         } else {
             // (u, v) -> (v, u mod v): the remainder goes to a spare, which
             // becomes v; the old v becomes u.
-            DivMod(*u, *v, quotient, *nv);
+            DivideWords(*u, *v, nullptr, *nv);
             std::swap(u, v);
             std::swap(v, nv);
         }
     }
-    // g is a different record from a and b, so a whole copy is safe.
-    g = *u;
+    UnpackNumber(*u, g);
 }
 
 void GreatestCommonDivisorPlain(const BigNumber& a, const BigNumber& b, BigNumber& g) {

@@ -1,5 +1,6 @@
 // Addition, digit multiplication, shifted subtraction and division on the
 // cases where carries, borrows and zero limbs matter, against GMP.
+#include "bignum/internal.h"
 #include "support.h"
 
 namespace {
@@ -144,6 +145,8 @@ const Pair kDivisions[] = {
     {Power(100), Power(99)},
     {Nines(1020), "7"},  // a dividend of 255 limbs is within contract
     {Nines(1020), Nines(1016)},
+    {Nines(1020), Nines(1019) + "8"},  // divisors of all 255 limbs are within contract
+    {Nines(1020), "1" + std::string(1019, '0')},
     {Nines(400), Nines(200) + "8"},
     {Power(60), Nines(120)},
 };
@@ -164,6 +167,24 @@ TEST(DivMod, QuotientAndRemainderAgainstGmp) {
         EXPECT_EQ(ToDecimal(rem), wantR.Str());
         EXPECT_TRUE(IsCanonical(quot));
         EXPECT_TRUE(IsCanonical(rem));
+    }
+}
+
+TEST(QuotientDigit, RefusesARemainderTooLargeForOneDigit) {
+    // rem = 10000*q + 5 would need the digit 10000; a zero q has no digit.
+    const struct {
+        const char* rem;
+        const char* q;
+        int16_t shift;
+    } cases[] = {{"30005", "3", 0}, {"300000000", "3", 1}, {"5", "0", 0}, {"5", "7", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rem) + " by " + c.q);
+        const ChildResult r = RunInChild([&] {
+            BigNumber rem = FromDecimal(c.rem);
+            QuotientDigit(rem, FromDecimal(c.q), c.shift);
+        });
+        EXPECT_EQ(r.status, CodeArithmeticContract);
+        EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::DigitOperand));
     }
 }
 
@@ -198,87 +219,6 @@ TEST(QuotientDigit, FindsTheLargestDigitAndSubtractsIt) {
     }
 }
 
-// ---- combination by a matrix of cofactors ----
-
-// out = a*x + b*y by GMP, for cofactors that fit a long.
-Mpz Combined(const Mpz& x, const Mpz& y, int64_t a, int64_t b) {
-    Mpz want, term;
-    mpz_mul_si(want.v, x.v, static_cast<long>(a));
-    mpz_mul_si(term.v, y.v, static_cast<long>(b));
-    mpz_add(want.v, want.v, term.v);
-    return want;
-}
-
-void CheckCombination(const Mpz& x, const Mpz& y, const Cofactors& m) {
-    const std::string where = "x=" + x.Str() + " y=" + y.Str() + " m=" + std::to_string(m.a) + "," +
-                              std::to_string(m.b) + "," + std::to_string(m.c) + "," +
-                              std::to_string(m.d);
-    BigNumber outX = Dirty(), outY = Dirty();
-    CombineNumbers(FromMpz(x.v), FromMpz(y.v), m, outX, outY);
-    ASSERT_TRUE(IsCanonical(outX)) << where;
-    ASSERT_TRUE(IsCanonical(outY)) << where;
-    ASSERT_EQ(ToDecimal(outX), Combined(x, y, m.a, m.b).Str()) << where;
-    ASSERT_EQ(ToDecimal(outY), Combined(x, y, m.c, m.d).Str()) << where;
-    // The outputs may be the operands themselves.
-    BigNumber inX = FromMpz(x.v), inY = FromMpz(y.v);
-    CombineNumbers(inX, inY, m, inX, inY);
-    ASSERT_TRUE(IsEqual(inX, outX)) << where;
-    ASSERT_TRUE(IsEqual(inY, outY)) << where;
-}
-
-TEST(CombineNumbers, EdgesOfCofactorsAndLimbs) {
-    constexpr int64_t L = CofactorLimit;
-    const Mpz nines(Nines(1016)), big(Power(200) + "1"), five("5"), zero("0");
-    Mpz ninesLess;
-    mpz_sub_ui(ninesLess.v, nines.v, 1234);
-    Mpz stepped;  // big*12345 + 678: one Euclid step against big leaves 678
-    mpz_mul_ui(stepped.v, big.v, 12345);
-    mpz_add_ui(stepped.v, stepped.v, 678);
-    const struct {
-        const char* name;
-        Mpz x, y;
-        Cofactors m;
-    } cases[] = {
-        {"identity", big, five, {1, 0, 0, 1}},
-        {"swap", big, five, {0, 1, 1, 0}},
-        {"cofactors at the limit", nines, ninesLess, {L, -L, -L + 1, L}},
-        {"negative cofactors first", ninesLess, nines, {-L, L, L, -L + 1}},
-        {"all-9999 limbs times 9", nines, zero, {9, 0, 1, 0}},
-        {"results fall to zero", nines, nines, {1, -1, -L, L}},
-        {"results fall to one limb", nines, ninesLess, {1, -1, 2, -2}},
-        {"a Euclid step", stepped, big, {0, 1, 1, -12345}},
-        {"zeros", zero, zero, {L, L, -L, -L}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(CheckCombination(c.x, c.y, c.m));
-    }
-}
-
-TEST(CombineNumbers, RandomOperandsAgainstGmp) {
-    std::mt19937_64 rng(TestSeed(0xc0fac));
-    int checked = 0;
-    for (int xl = 1; xl <= OperandLimbs; ++xl) {
-        for (int k = 0; k < 4; ++k) {
-            const int yl = 1 + static_cast<int>(rng() % static_cast<unsigned>(xl));
-            const Mpz x(RandomNumber(rng, xl)), y(RandomNumber(rng, yl));
-            auto cofactor = [&] {
-                const int64_t mag = static_cast<int64_t>(rng() % (k % 2 ? 10 : CofactorLimit + 1));
-                return rng() % 2 ? mag : -mag;
-            };
-            const Cofactors m{cofactor(), cofactor(), cofactor(), cofactor()};
-            const Mpz rx = Combined(x, y, m.a, m.b), ry = Combined(x, y, m.c, m.d);
-            // Only combinations whose results are not negative and fit.
-            if (mpz_sgn(rx.v) < 0 || mpz_sgn(ry.v) < 0) continue;
-            if (mpz_sizeinbase(rx.v, 10) > 4 * MaxLimbs || mpz_sizeinbase(ry.v, 10) > 4 * MaxLimbs)
-                continue;
-            ASSERT_NO_FATAL_FAILURE(CheckCombination(x, y, m));
-            ++checked;
-        }
-    }
-    EXPECT_GT(checked, 150);
-}
-
 // Operands outside a routine's contract are refused before anything is
 // written; each refusal names its own check.
 struct Refusal {
@@ -289,7 +229,6 @@ struct Refusal {
 
 TEST(Capacity, OperandsBeyondTheRecordAreRefused) {
     const BigNumber full = FromDecimal(Nines(1020));     // 255 limbs
-    const BigNumber full254 = FromDecimal(Nines(1016));  // 254 limbs
     const BigNumber one = FromDecimal("1");
     const Refusal refusals[] = {
         {"sum with a 255-limb operand",
@@ -334,45 +273,6 @@ TEST(Capacity, OperandsBeyondTheRecordAreRefused) {
              SubShifted(x, one, -1);
          },
          sites::SubOperand},
-        {"255-limb divisor",
-         [&] {
-             BigNumber q, r, p = full;
-             p.word[255] = 9999;
-             BigNumber d = full;
-             d.word[255] = 1;
-             DivMod(p, d, q, r);
-         },
-         sites::MulOperand},
-        {"cofactor beyond the limit",
-         [&] {
-             BigNumber x = one, y = one;
-             CombineNumbers(x, y, Cofactors{CofactorLimit + 1, 0, 0, 1}, x, y);
-         },
-         sites::CombineOperand},
-        {"negative cofactor beyond the limit",
-         [&] {
-             BigNumber x = one, y = one;
-             CombineNumbers(x, y, Cofactors{1, 0, 0, -CofactorLimit - 1}, x, y);
-         },
-         sites::CombineOperand},
-        {"combination of a 255-limb operand",
-         [&] {
-             BigNumber x = one, y = one;
-             CombineNumbers(full, one, Cofactors{1, 0, 0, 1}, x, y);
-         },
-         sites::CombineOperand},
-        {"combination below zero",
-         [&] {
-             BigNumber x = one, y = one;
-             CombineNumbers(one, full254, Cofactors{1, 0, 1, -1}, x, y);
-         },
-         sites::CombineOperand},
-        {"combination past the record",
-         [&] {
-             BigNumber x = one, y = one;
-             CombineNumbers(full254, one, Cofactors{1, 0, CofactorLimit, 0}, x, y);
-         },
-         sites::CombineOperand},
         {"nonzero divided by zero",
          [&] {
              BigNumber q, r, zero;

@@ -1,5 +1,6 @@
 // Randomised differential runs of the arithmetic against GMP, over every
 // operand length, with a fixed seed that LOWTERMS_SEED overrides.
+#include "bignum/internal.h"
 #include "support.h"
 
 namespace {
@@ -22,7 +23,7 @@ void CheckDivision(const Mpz& p, const Mpz& q) {
 
 TEST(Differential, DivisionOfRandomOperandsOfEveryLength) {
     std::mt19937_64 rng(TestSeed(0x10f7e2));
-    for (int pl = 1; pl <= OperandLimbs; ++pl) {
+    for (int pl = 1; pl <= MaxLimbs; ++pl) {
         for (int k = 0; k < 8; ++k) {
             const int ql = 1 + static_cast<int>(rng() % static_cast<unsigned>(pl));
             const Mpz p(RandomNumber(rng, pl)), q(RandomNumber(rng, ql));
@@ -127,60 +128,33 @@ TEST(Differential, DivisionByOneLimb) {
 
 namespace {
 
-// rem = d*q*B^shift + r with r < q*B^shift, so rem < B*q*B^shift as the search
-// needs; both searches must give d and the same remainder r.
-void CheckBothSearches(const Mpz& q, int shift, unsigned long d, const Mpz& r) {
-    Mpz scaled, rem;
-    mpz_ui_pow_ui(scaled.v, LimbBase, static_cast<unsigned long>(shift));
-    mpz_mul(scaled.v, scaled.v, q.v);
-    mpz_mul_ui(rem.v, scaled.v, d);
-    mpz_add(rem.v, rem.v, r.v);
-    if (mpz_sizeinbase(rem.v, 10) > 4 * MaxLimbs) return;
-    const BigNumber bq = FromMpz(q.v);
-    BigNumber narrowed = FromMpz(rem.v);
-    BigNumber plain = narrowed;
-    const int16_t s = static_cast<int16_t>(shift);
-    const std::string where = "q=" + q.Str() + " shift=" + std::to_string(shift) +
-                              " d=" + std::to_string(d) + " r=" + r.Str();
-    ASSERT_EQ(QuotientDigit(narrowed, bq, s), static_cast<int32_t>(d)) << where;
-    ASSERT_EQ(QuotientDigitPlain(plain, bq, s), static_cast<int32_t>(d)) << where;
-    ASSERT_TRUE(IsCanonical(narrowed)) << where;
-    ASSERT_TRUE(IsEqual(narrowed, plain)) << where;
-    ASSERT_EQ(ToDecimal(narrowed), r.Str()) << where;
+// The wide long division and the plain one, limb by limb with a binary search
+// for each digit, must give the same records.
+void CheckAgainstPlain(const BigNumber& p, const BigNumber& q) {
+    BigNumber quot, rem, plainQuot, plainRem;
+    MakeZero(quot);
+    MakeZero(plainQuot);
+    LongDivide(p, q, quot, rem);
+    LongDividePlain(p, q, plainQuot, plainRem);
+    const std::string where = "p=" + ToDecimal(p) + " q=" + ToDecimal(q);
+    ASSERT_TRUE(IsCanonical(plainQuot)) << where;
+    ASSERT_TRUE(IsCanonical(plainRem)) << where;
+    ASSERT_TRUE(IsEqual(quot, plainQuot)) << where;
+    ASSERT_TRUE(IsEqual(rem, plainRem)) << where;
 }
 
-TEST(Differential, FastDigitMatchesThePlainSearch) {
+TEST(Differential, WideDivisionMatchesThePlainOne) {
     std::mt19937_64 rng(TestSeed(0x5ea4c4));
-    const unsigned long digits[] = {0, 1, 2, 9998, 9999};
-    for (int k = 0; k < 6000; ++k) {
-        // Short divisors are read whole; longer ones are estimated.
-        const int ql = 1 + static_cast<int>(k % 4 == 0 ? rng() % 4 : rng() % OperandLimbs);
-        BigNumber qn = RandomNumber(rng, ql);
-        // Leading limbs at their extremes make the estimate widest: a small
-        // top limb, and the limbs below the three it reads all 9999.
-        if (k % 3 == 1) qn.word[ql] = 1;
-        if (k % 3 == 2) qn.word[ql] = 9999;
-        if (k % 5 == 1) {
-            for (int i = 1; i <= ql - 3; ++i) qn.word[i] = 9999;
+    for (int pl = 2; pl <= MaxLimbs; ++pl) {
+        for (int k = 0; k < 3; ++k) {
+            // Divisors of one to four limbs are one word wide; the plain
+            // division takes divisors of up to 254 limbs.
+            const int most = pl - 1 < OperandLimbs ? pl - 1 : OperandLimbs;
+            const int ql = 1 + static_cast<int>(k == 0 ? rng() % 4 % most : rng() % most);
+            BigNumber p = RandomNumber(rng, pl);
+            const BigNumber q = RandomNumber(rng, ql);
+            ASSERT_NO_FATAL_FAILURE(CheckAgainstPlain(p, q));
         }
-        const Mpz q(qn);
-        const int shift = static_cast<int>(rng() % static_cast<unsigned>(MaxLimbs - ql));
-        Mpz limit;  // q*B^shift
-        mpz_ui_pow_ui(limit.v, LimbBase, static_cast<unsigned long>(shift));
-        mpz_mul(limit.v, limit.v, q.v);
-        Mpz r;
-        switch (k % 4) {
-            case 0:
-                break;  // r = 0: the equal path when shift is 0
-            case 1:
-                mpz_sub_ui(r.v, limit.v, 1);  // just below the next digit
-                break;
-            default:
-                r = Mpz(RandomNumber(rng, 1 + static_cast<int>(rng() % (ql + shift))));
-                mpz_mod(r.v, r.v, limit.v);
-        }
-        const unsigned long d = k % 2 ? digits[rng() % 5] : rng() % LimbBase;
-        ASSERT_NO_FATAL_FAILURE(CheckBothSearches(q, shift, d, r));
     }
 }
 

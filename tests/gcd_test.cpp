@@ -2,22 +2,26 @@
 // equal values, no division at all, the longest chains of steps, and the
 // shapes where steps on the leading limbs cannot be proved. The fast divisor
 // and the plain loop must agree with each other and with GMP.
-#include "run/run.h"
+#include "run/internal.h"
 #include "support.h"
 
 namespace {
 
+// The fast divisor against GMP, and against the plain loop where the plain
+// loop's contract (operands of at most 254 limbs) allows.
 void CheckGcd(const Mpz& a, const Mpz& b) {
     const BigNumber ba = FromMpz(a.v), bb = FromMpz(b.v);
-    BigNumber g, plain;
+    BigNumber g;
     for (auto& w : g.word) w = -1;
-    for (auto& w : plain.word) w = -1;
     GreatestCommonDivisor(ba, bb, g);
-    GreatestCommonDivisorPlain(ba, bb, plain);
     Mpz want;
     mpz_gcd(want.v, a.v, b.v);
     ASSERT_TRUE(IsCanonical(g)) << "a=" << a.Str() << " b=" << b.Str();
     ASSERT_EQ(ToDecimal(g), want.Str()) << "a=" << a.Str() << " b=" << b.Str();
+    if (ba.word[0] > OperandLimbs || bb.word[0] > OperandLimbs) return;
+    BigNumber plain;
+    for (auto& w : plain.word) w = -1;
+    GreatestCommonDivisorPlain(ba, bb, plain);
     ASSERT_TRUE(IsCanonical(plain)) << "a=" << a.Str() << " b=" << b.Str();
     ASSERT_TRUE(IsEqual(g, plain)) << "a=" << a.Str() << " b=" << b.Str();
 }
@@ -120,12 +124,67 @@ TEST(GreatestCommonDivisor, ConsecutiveFibonacciNumbersOfManySizes) {
 
 TEST(GreatestCommonDivisor, RandomPairsOfEveryLength) {
     std::mt19937_64 rng(TestSeed(0x1e4e2));
-    for (int al = 1; al <= OperandLimbs; ++al) {
+    for (int al = 1; al <= MaxLimbs; ++al) {
         for (int k = 0; k < 2; ++k) {
-            const int bl = 1 + static_cast<int>(rng() % OperandLimbs);
+            const int bl = 1 + static_cast<int>(rng() % MaxLimbs);
             ASSERT_NO_FATAL_FAILURE(
                 CheckGcd(Mpz(RandomNumber(rng, al)), Mpz(RandomNumber(rng, bl))));
         }
+    }
+}
+
+TEST(GreatestCommonDivisor, EveryRecordIsAccepted) {
+    // Two operands of all 255 limbs, and 255 limbs against shorter ones.
+    Mpz full = Pow(10, 4 * MaxLimbs);
+    mpz_sub_ui(full.v, full.v, 1);
+    const std::pair<Mpz, Mpz> cases[] = {
+        {full, Plus(full, -1)},
+        {full, Plus(full, -2)},
+        {full, full},
+        {full, Mpz("0")},
+        {Mpz("0"), full},
+        {full, Pow(10, 800)},
+        {Pow(3, 2137), Pow(3, 2136)},  // 3^2137 has 1,020 digits
+        {Fib(4882), Fib(4881)},        // the longest chain that fits the record
+    };
+    for (const auto& [a, b] : cases) {
+        ASSERT_EQ(std::max(FromMpz(a.v).word[0], FromMpz(b.v).word[0]), MaxLimbs);
+        ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+    }
+}
+
+TEST(GreatestCommonDivisor, WindowsOfEveryShape) {
+    // The window takes 38 digits: three words less some digits of the third
+    // when the top word has 6 digits or more, four words less some digits of
+    // the fourth below that, the whole value for two words or for three
+    // words with a short top. Top words of every digit count, at every
+    // length from two to six words, against a number just below.
+    std::mt19937_64 rng(TestSeed(0x3d0));
+    for (int words = 2; words <= 6; ++words) {
+        for (int t = 1; t <= 16; ++t) {
+            const unsigned long digits = 16 * static_cast<unsigned long>(words - 1) + t;
+            Mpz a = Pow(10, digits - 1);
+            mpz_mul_ui(a.v, a.v, 1 + rng() % 9);
+            mpz_add_ui(a.v, a.v, rng());
+            Mpz b;
+            mpz_tdiv_q_ui(b.v, a.v, 2 + rng() % 3);
+            mpz_add_ui(b.v, b.v, rng() % 1000);
+            ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+            ASSERT_NO_FATAL_FAILURE(CheckGcd(a, Plus(a, -1)));
+            ASSERT_NO_FATAL_FAILURE(CheckGcd(Plus(a, 1), a));
+        }
+    }
+}
+
+TEST(GreatestCommonDivisor, CofactorsReachTheirLimit) {
+    // Consecutive Fibonacci numbers of two words have exact windows, so the
+    // quotient test never fails and the steps stop at the cofactor limit;
+    // around 2^64 and 10^32 the window changes its form.
+    for (unsigned long n = 60; n <= 170; ++n) {
+        ASSERT_NO_FATAL_FAILURE(CheckGcd(Fib(n + 1), Fib(n)));
+        Mpz scaled;
+        mpz_mul_ui(scaled.v, Fib(n).v, 7);
+        ASSERT_NO_FATAL_FAILURE(CheckGcd(Fib(n + 1), scaled));
     }
 }
 

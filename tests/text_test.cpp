@@ -1,5 +1,8 @@
 // The decimal text form: reading digit runs from fixture files, writing lines
 // byte for byte, and the two refusals of the reader.
+#include <unistd.h>
+
+#include "bignum/internal.h"
 #include "support.h"
 
 namespace {
@@ -150,6 +153,106 @@ TEST(WriteNumber, ReadsBackWhatItWrites) {
         const auto [a, b] = ReadTwo(text + text);
         EXPECT_TRUE(IsEqual(a, n));
         EXPECT_TRUE(IsEqual(b, n));
+    }
+}
+
+// ---- the block forms against the plain ones ----
+
+// Reads count numbers from bytes with the given reader, and then the byte
+// after the last, through reads of at most chunk bytes (0: whole buffers).
+struct Reading {
+    std::vector<BigNumber> numbers;
+    unsigned char next;
+    bool atEnd;
+};
+
+size_t gChunk = 0;
+ssize_t ChunkedRead(int fd, void* buf, size_t count) {
+    return read(fd, buf, gChunk != 0 && count > gChunk ? gChunk : count);
+}
+
+Reading ReadWith(void (*reader)(RunInput&, BigNumber&), const std::string& bytes, int count,
+                 size_t chunk) {
+    TempDir dir;
+    WriteFile(dir / "in", bytes);
+    const FileCalls saved = gFileCalls;
+    gChunk = chunk;
+    gFileCalls.read = ChunkedRead;
+    RunInput in;
+    OpenInput(in, (dir / "in").c_str());
+    Reading r;
+    for (int i = 0; i < count; ++i) {
+        BigNumber n;
+        reader(in, n);
+        r.numbers.push_back(n);
+    }
+    r.next = ReadByte(in);
+    r.atEnd = in.atEnd;
+    CloseInput(in);
+    gFileCalls = saved;
+    return r;
+}
+
+// Both readers give the same records and consume the same bytes.
+void CheckReaders(const std::string& bytes, int count, size_t chunk) {
+    const Reading fast = ReadWith(ReadNumber, bytes, count, chunk);
+    const Reading plain = ReadWith(ReadNumberPlain, bytes, count, chunk);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(IsCanonical(fast.numbers[i])) << "number " << i << " chunk " << chunk;
+        ASSERT_TRUE(IsEqual(fast.numbers[i], plain.numbers[i])) << "number " << i << " chunk " << chunk;
+    }
+    ASSERT_EQ(fast.next, plain.next) << "chunk " << chunk;
+    ASSERT_EQ(fast.atEnd, plain.atEnd) << "chunk " << chunk;
+}
+
+TEST(ReadNumber, BlocksReadWhatBytesRead) {
+    std::mt19937_64 rng(TestSeed(0xb10c));
+    const char separators[] = {' ', '/', '\r', '\n', '-', '.', 'x', 26, 0, '\xff', ':', '/'};
+    for (int k = 0; k < 300; ++k) {
+        std::string text;
+        const int count = 1 + static_cast<int>(rng() % 6);
+        // Start anywhere within a few bytes of the first buffer's end, so that
+        // runs cross it at every offset in a block.
+        if (k % 3 == 0) text = std::string(InputBufferSize - 20 + rng() % 40, ' ');
+        for (int i = 0; i < count; ++i) {
+            text.append(rng() % 3, separators[rng() % sizeof separators]);
+            if (i > 0 || rng() % 2) text += separators[rng() % sizeof separators];
+            text.append(rng() % 4 == 0 ? rng() % 40 : 0, '0');
+            const size_t digits = rng() % 3 == 0 ? rng() % 30 : rng() % (OperandDigits + 1);
+            for (size_t d = 0; d < digits; ++d) text += static_cast<char>('0' + rng() % 10);
+            if (digits == 0) text += '0';
+        }
+        text.append(rng() % 3, separators[rng() % sizeof separators]);
+        if (rng() % 2) text += "12";
+        const size_t chunk = k % 4 == 0 ? 1 + rng() % 13 : 0;
+        ASSERT_NO_FATAL_FAILURE(CheckReaders(text, count, chunk)) << "k=" << k;
+    }
+}
+
+TEST(ReadNumber, LongestRunEndsAtEveryPlaceAroundABufferEnd) {
+    const std::string run = Digits(OperandDigits);
+    for (int end = InputBufferSize - 10; end <= InputBufferSize + 10; ++end) {
+        const std::string text = std::string(end - OperandDigits, '-') + run + " 5";
+        ASSERT_NO_FATAL_FAILURE(CheckReaders(text, 2, 0)) << "end=" << end;
+        ASSERT_NO_FATAL_FAILURE(CheckReaders(text.substr(0, text.size() - 2), 1, 0)) << "end=" << end;
+    }
+}
+
+TEST(WriteNumber, BlocksWriteWhatLimbsWrite) {
+    std::mt19937_64 rng(TestSeed(0x3717e));
+    for (int limbs = 1; limbs <= MaxLimbs; ++limbs) {
+        const BigNumber n = RandomNumber(rng, limbs);
+        TempDir dir;
+        RunOutput fast;
+        RunOutput plain;
+        CreateOutput(fast, (dir / "fast").c_str(), NoInput());
+        CreateOutput(plain, (dir / "plain").c_str(), NoInput());
+        WriteNumber(fast, n);
+        WriteNumberPlain(plain, n);
+        CloseOutput(fast);
+        CloseOutput(plain);
+        ASSERT_EQ(ReadFile(dir / "fast"), ReadFile(dir / "plain")) << "limbs=" << limbs;
+        ASSERT_EQ(ReadFile(dir / "fast"), ToDecimal(n) + "\r\n");
     }
 }
 

@@ -92,22 +92,19 @@ void OpenInput(RunInput& in, const char* name) {
     in.inode = info.st_ino;
 }
 
-unsigned char RefillAndRead(RunInput& in) {
-    if (in.atEnd) return EndByte;
+bool RefillInput(RunInput& in) {
+    in.next = 0;
+    in.count = 0;
+    if (in.atEnd) return false;
     ssize_t got;
     do {
-        got = gFileCalls.read(in.fd, in.buffer, sizeof in.buffer);
+        got = gFileCalls.read(in.fd, in.buffer, InputBufferSize);
     } while (got < 0 && errno == EINTR);
     if (got < 0) Fail(errno, sites::ReadInput);
-    if (got == 0) {
-        in.atEnd = true;
-        in.count = 0;
-        in.next = 0;
-        return EndByte;
-    }
     in.count = static_cast<int>(got);
-    in.next = 1;
-    return in.buffer[0];
+    std::memset(in.buffer + in.count, 0, InputSlack);
+    if (got == 0) in.atEnd = true;
+    return got > 0;
 }
 
 void CloseInput(RunInput& in) {
@@ -154,7 +151,7 @@ void WriteBytes(RunOutput& out, const char* bytes, int count) {
     }
 }
 
-void WriteLineEnd(RunOutput& out) { WriteFew(out, "\r\n", 2); }
+void WriteLineEnd(RunOutput& out) { WriteBytes(out, "\r\n", 2); }
 
 void CloseOutput(RunOutput& out) {
     if (gOpenOutput == &out) gOpenOutput = nullptr;

@@ -58,6 +58,12 @@ int FormatReport(int code, Location where, char* text);
 
 constexpr int InputBufferSize = 4096;
 
+// The buffer has InputSlack bytes more than a read fills, and the InputSlack
+// bytes just after the buffered data are always 0: a reader may load a block
+// of up to eight bytes at any unread byte, and finds a 0 (a non-digit) past
+// the data.
+constexpr int InputSlack = 8;
+
 // End of data is sticky: from then on every read yields EndByte and atEnd is
 // true. EndByte may also occur as an ordinary byte inside the data, so only
 // atEnd tells the end.
@@ -70,20 +76,22 @@ struct RunInput {
     bool atEnd;
     int next;   // index of the next unread byte in buffer
     int count;  // bytes held in buffer
-    unsigned char buffer[InputBufferSize];
+    unsigned char buffer[InputBufferSize + InputSlack];
 };
 
 // Opens the existing file name for reading only and notes which file it is.
 void OpenInput(RunInput& in, const char* name);
 
-// Refills the buffer and returns its first byte, or EndByte at and after the
-// end of the data. The slow path of ReadByte.
-unsigned char RefillAndRead(RunInput& in);
+// Reads the next bytes of the file into the buffer, from its start, and
+// returns true; returns false at and after the end of the data, which sets
+// atEnd and leaves nothing buffered. Called only when every buffered byte has
+// been consumed.
+bool RefillInput(RunInput& in);
 
 // Returns the next byte, or EndByte at and after the end of the data.
 inline unsigned char ReadByte(RunInput& in) {
-    if (in.next < in.count) return in.buffer[in.next++];
-    return RefillAndRead(in);
+    if (in.next < in.count || RefillInput(in)) return in.buffer[in.next++];
+    return EndByte;
 }
 
 // Closes the input file.
@@ -107,18 +115,6 @@ void CreateOutput(RunOutput& out, const char* name, const RunInput& in);
 
 // Appends count bytes; the buffer is written out each time it fills.
 void WriteBytes(RunOutput& out, const char* bytes, int count);
-
-// WriteBytes for the few bytes of a limb or a line end: inline while the
-// buffer has room to spare, so that nothing is written out.
-inline void WriteFew(RunOutput& out, const char* bytes, int count) {
-    if (count <= 8 && count < OutputBufferSize - out.count) {
-        for (int i = 0; i < count; ++i)
-            out.buffer[out.count + i] = static_cast<unsigned char>(bytes[i]);
-        out.count += count;
-        return;
-    }
-    WriteBytes(out, bytes, count);
-}
 
 // Appends CR LF.
 void WriteLineEnd(RunOutput& out);

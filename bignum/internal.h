@@ -1,0 +1,218 @@
+// Internal to the arithmetic: the wide working form, the routines that only
+// division and the common divisor use, and the plain routines kept as the
+// references the fast ones are tested against. The program hands numbers
+// between routines only as BigNumber records (bignum/bignum.h); the tests,
+// fuzzers and benchmarks include this header too.
+//
+// The wide form
+// -------------
+// A WideNumber holds a value in words of base WordBase = LimbBase^4 = 10^16,
+// least significant first: word j holds limbs 4j+1 .. 4j+4 of the record,
+//
+//   value = word[0] + word[1]*10^16 + ... + word[length-1]*10^(16*(length-1)),
+//
+// with the record's rules carried over:
+//   - every word lies in 0 .. WordBase - 1;
+//   - the top word word[length-1] is not 0, except in the value zero, which
+//     is length 1 with word 0 equal to 0;
+//   - every word above the length is 0.
+// A record of MaxLimbs limbs packs into RecordWideWords = 64 words, the top
+// one holding three limbs. WideWords leaves one word more, for the
+// normalised dividend of the long division.
+//
+// Words need 54 bits (10^16 < 2^53.2); a product of two words, and every sum
+// the routines form from such products, fits the 128-bit words of
+// Uint128/Int128, which only ever multiply, add, subtract and shift. No
+// routine divides a 128-bit word with '/' or '%', which would call a library
+// routine: DivideWide does it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "bignum/bignum.h"
+
+#ifndef __SIZEOF_INT128__
+#error "lowterms needs a compiler with 128-bit integers (GCC or Clang on a 64-bit target)"
+#endif
+__extension__ typedef unsigned __int128 Uint128;
+__extension__ typedef __int128 Int128;
+
+constexpr int LimbsPerWord = 4;
+constexpr uint64_t WordBase = uint64_t{LimbBase} * LimbBase * LimbBase * LimbBase;  // 10^16
+constexpr int WordDigits = LimbDigits * LimbsPerWord;                               // 16
+constexpr int RecordWideWords = (MaxLimbs + LimbsPerWord - 1) / LimbsPerWord;       // 64
+constexpr int WideWords = RecordWideWords + 1;
+static_assert(WordBase < (uint64_t{1} << 54), "a word and a carry fit 64 bits with room");
+
+struct WideNumber {
+    int32_t length;
+    uint64_t word[WideWords];
+};
+
+// 10^k for k = 0 .. WordDigits.
+constexpr uint64_t PowerOfTen[WordDigits + 1] = {1,
+                                                 10,
+                                                 100,
+                                                 1000,
+                                                 10000,
+                                                 100000,
+                                                 1000000,
+                                                 10000000,
+                                                 100000000,
+                                                 1000000000,
+                                                 10000000000,
+                                                 100000000000,
+                                                 1000000000000,
+                                                 10000000000000,
+                                                 100000000000000,
+                                                 1000000000000000,
+                                                 10000000000000000};
+static_assert(PowerOfTen[LimbDigits] == LimbBase && PowerOfTen[WordDigits] == WordBase);
+
+// The number of decimal digits of v, 1 .. WordDigits, for 0 <= v < WordBase
+// (1 for 0).
+inline int DigitCount(uint64_t v) {
+    int t = 1;
+    while (t < WordDigits && v >= PowerOfTen[t]) ++t;
+    return t;
+}
+
+// ---- canonical lengths ----
+
+// Sets n's length to the highest index from top down to 1 whose limb is not
+// 0 (1 for zero). The caller guarantees every limb above top is 0.
+void SetCanonicalLength(BigNumber& n, int top);
+
+// Sets w's length to the highest count from top down to 1 whose top word is
+// not 0 (1 for zero). The caller guarantees every word from index top up is 0.
+void SetWideLength(WideNumber& w, int top);
+
+// ---- 128-by-64 division ----
+
+// Returns floor((hi*2^64 + lo) / d) and sets rem to the remainder. The caller
+// guarantees hi < d, so that d > 0 and the quotient fits 64 bits. Plain C++:
+// Knuth's algorithm D on 32-bit digits, with d shifted until its top bit is
+// set, so each estimate is at most two too large.
+inline uint64_t DivideWidePortable(uint64_t hi, uint64_t lo, uint64_t d, uint64_t& rem) {
+    constexpr uint64_t Half = uint64_t{1} << 32;
+    const int s = std::countl_zero(d);  // 0 .. 63, as d > 0
+    d <<= s;
+    // hi < d, so shifting both left by s loses nothing of hi.
+    hi = s == 0 ? hi : (hi << s) | (lo >> (64 - s));
+    lo <<= s;
+    const uint64_t d1 = d >> 32, d0 = d & (Half - 1);
+    const uint64_t l1 = lo >> 32, l0 = lo & (Half - 1);
+    // The upper digit of the quotient: floor((hi*2^32 + l1) / d) < 2^32.
+    uint64_t q1 = hi / d1;
+    uint64_t r = hi - q1 * d1;
+    while (q1 >= Half || q1 * d0 > (r << 32 | l1)) {
+        --q1;
+        r += d1;
+        if (r >= Half) break;
+    }
+    // What is left, hi*2^32 + l1 - q1*d, is below d: its low 64 bits are it.
+    const uint64_t mid = (hi << 32 | l1) - q1 * d;
+    uint64_t q0 = mid / d1;
+    r = mid - q0 * d1;
+    while (q0 >= Half || q0 * d0 > (r << 32 | l0)) {
+        --q0;
+        r += d1;
+        if (r >= Half) break;
+    }
+    rem = ((mid << 32 | l0) - q0 * d) >> s;
+    return q1 << 32 | q0;
+}
+
+// DivideWidePortable's result, by the processor's own 128-by-64 division
+// where the build has one (x86-64 without LOWTERMS_PORTABLE_DIVIDE), else by
+// the portable path. The same contract: hi < d, or the processor faults.
+inline uint64_t DivideWide(uint64_t hi, uint64_t lo, uint64_t d, uint64_t& rem) {
+#if defined(__x86_64__) && !defined(LOWTERMS_PORTABLE_DIVIDE)
+    uint64_t q;
+    __asm__("divq %[d]" : "=a"(q), "=d"(rem) : "a"(lo), "d"(hi), [d] "rm"(d) : "cc");
+    return q;
+#else
+    return DivideWidePortable(hi, lo, d, rem);
+#endif
+}
+
+// True when DivideWide is the processor's instruction in this build.
+constexpr bool DivideWideIsNative() {
+#if defined(__x86_64__) && !defined(LOWTERMS_PORTABLE_DIVIDE)
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Tells the compiler that v may have changed, so that it keeps v's value in
+// v's register instead of a copy of an earlier value that it could recompute.
+// It changes no value: the portable path does nothing.
+inline void KeepInRegister(uint64_t& v) {
+#if defined(__GNUC__) && !defined(LOWTERMS_PORTABLE_DIVIDE)
+    __asm__("" : "+r"(v));
+#else
+    (void)v;
+#endif
+}
+
+// ---- packing ----
+
+// w := the value of the canonical record n, zero-filled first and canonical.
+void PackNumber(const BigNumber& n, WideNumber& w);
+
+// n := the value of the canonical w, zero-filled first and canonical. A value
+// of more than MaxLimbs limbs is refused (CodeArithmeticContract) before n
+// is written.
+void UnpackNumber(const WideNumber& w, BigNumber& n);
+
+// ---- the combination of two numbers by a matrix of cofactors ----
+
+// The cofactors of a combination: a 2x2 matrix of signed whole numbers, each
+// of magnitude at most CofactorLimit. A plain record.
+constexpr int64_t CofactorLimit = (int64_t{1} << 62) - 1;
+struct Cofactors {
+    int64_t a, b, c, d;
+};
+
+// x := a*x + b*y and y := c*x + d*y at once, in place, canonical; x and y
+// are two different canonical numbers. The caller guarantees both results
+// are not negative and fit WideWords words; cofactors beyond CofactorLimit,
+// and results that break the guarantee, are refused
+// (CodeArithmeticContract): the run ends, so a refused result is never seen.
+void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& m);
+
+// ---- division ----
+
+// quot := p div q (when quot is not null) and rem := p mod q, canonical, for
+// canonical p and q > 0. rem is a different number from p and q; quot from
+// all three. Knuth's algorithm D in base WordBase; a one-word q takes short
+// division.
+void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, WideNumber& rem);
+
+// Long division proper, for records p > q > 0; quot arrives as the canonical
+// zero. Packs both operands, divides them with DivideWords, and unpacks the
+// quotient and the remainder; a one-limb q takes short division on the
+// record.
+void LongDivide(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem);
+
+// ---- plain references ----
+
+// The largest d (0..9999) with d*q*10000^shift <= rem, by binary search over
+// the whole range; subtracts that from rem. The caller guarantees
+// rem < 10000*q*10000^shift (so q != 0) and q of at most OperandLimbs limbs;
+// anything else is refused.
+int32_t QuotientDigit(BigNumber& rem, const BigNumber& q, int16_t shift);
+
+// LongDivide's result limb by limb from the top, each quotient limb found by
+// QuotientDigit: the reference the wide division is tested against. p > q,
+// q of at most OperandLimbs limbs, quot arriving as the canonical zero.
+void LongDividePlain(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem);
+
+// ReadNumber's result one byte at a time, the number multiplied by ten in
+// place for each digit: the reference the block reader is tested against.
+void ReadNumberPlain(RunInput& in, BigNumber& n);
+
+// WriteNumber's bytes, one limb at a time.
+void WriteNumberPlain(RunOutput& out, const BigNumber& n);

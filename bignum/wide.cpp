@@ -1,0 +1,225 @@
+// The wide form: packing records into words of base W = 10^16 and back, and
+// the combination of two numbers by a matrix of cofactors.
+//
+// Notation: R = LimbBase = 10^4, the limb base; W = WordBase = R^4, the word
+// base; L = CofactorLimit = 2^62 - 1. Word i of x is x_i.
+//
+// Packing
+// -------
+// Word j is limbs 4j+1 .. 4j+4 of the record, x_j = l1 + l2*R + l3*R^2 +
+// l4*R^3 < R^4 = W, so the value is unchanged and every word is a digit in
+// base W. The record's top limb is not 0, so neither is the top word; zero
+// packs to one word 0. A record has no index 256, so the last word of a
+// 255-limb record (limbs 253 .. 255) is read only up to the length; limbs
+// above the length of a shorter record are 0 and read as such. Unpacking
+// splits each word back into four limbs. A value of more than MaxLimbs limbs
+// is 64 words whose top word needs a fourth limb, x_63 >= R^3, and is refused
+// before the record is touched.
+//
+// Why the combination is exact
+// ----------------------------
+// For each output row, say outX = a*x + b*y, word i takes
+//
+//     s_i = a*x_i + b*y_i + c_i,    c_0 = 0,
+//     out_i = s_i mod W,            c_(i+1) = floor(s_i / W),
+//
+// with floor and mod taken toward minus infinity, so out_i lies in 0 .. W-1
+// and s_i = out_i + W*c_(i+1). Summing s_i*W^i over the words telescopes:
+// a*x + b*y = sum of out_i*W^i + c_n*W^n, where n is the longer operand's
+// length. The value is therefore the words written plus the last carry moved
+// up by n words, which is negative exactly when that carry is.
+//
+// Bounds. |a|, |b| <= L and 0 <= x_i, y_i <= W - 1, so |a*x_i + b*y_i| <=
+// 2L(W - 1). If |c_i| <= 2L, then |s_i| <= 2L(W - 1) + 2L = 2LW and
+// |c_(i+1)| = |floor(s_i / W)| <= 2L; c_0 = 0, so every carry lies within
+// 2L = 2^63 - 2 and fits a signed 64-bit word. Every s_i lies within
+// 2LW < 2^116.2, far inside a signed 128-bit word.
+//
+// One divide per output word. The floor is taken by an unsigned division of
+// s_i + Offset, Offset = 2LW, which lies in 0 .. 4LW: a multiple of W moved
+// in, it leaves the remainder (s_i mod W) as it is and raises the quotient
+// to c_(i+1) + 2L, in 0 .. 4L = 2^64 - 4. The dividend is below 4LW < 2^64*W,
+// so its upper 64 bits are below W, which is what DivideWide asks for.
+//
+// The carry that remains after the top word is written as at most two more
+// words (it is below 2^63 < W^2), where the wide form has room, and the
+// length is set from the top down; words above the new length that the
+// output held before are cleared, which keeps every word above the length 0.
+// Word i of an output is written only after word i of both operands has been
+// read, so an output may be an operand.
+#include <algorithm>
+#include <cstring>
+
+#include "bignum/internal.h"
+
+namespace {
+
+constexpr uint64_t R = LimbBase;
+constexpr uint64_t R2 = R * R;
+constexpr uint64_t R3 = R2 * R;
+
+// The 64th word of a record's value holds three limbs: limbs 253 .. 255.
+constexpr uint64_t TopWordLimit = R3;
+static_assert(LimbsPerWord * (RecordWideWords - 1) + 3 == MaxLimbs);
+
+// Offsets of the combination (see the essay above).
+constexpr int64_t CarryBias = 2 * CofactorLimit;
+constexpr Uint128 CombineOffset = Uint128{2 * static_cast<uint64_t>(CofactorLimit)} * WordBase;
+static_assert(4 * static_cast<Uint128>(CofactorLimit) < (Uint128{1} << 64),
+              "the biased carry, at most 4L, fits 64 bits");
+static_assert(2 * static_cast<Uint128>(CofactorLimit) * WordBase < (Uint128{1} << 126),
+              "every pre-carry sum, within 2LW, fits a signed 128-bit word");
+static_assert(static_cast<Uint128>(CarryBias) < Uint128{WordBase} * WordBase,
+              "a last carry fits two words");
+
+bool WithinLimit(int64_t v) { return v >= -CofactorLimit && v <= CofactorLimit; }
+
+// Writes the carry left above word from - 1 into out's words from there up,
+// clears what out held above that before (its old length was old), and sets
+// the canonical length. Returns false when the carry is negative or does not
+// fit the wide form.
+bool Settle(WideNumber& out, int from, int64_t carry, int old) {
+    if (carry < 0) return false;
+    int i = from;
+    auto rest = static_cast<uint64_t>(carry);
+    for (; rest != 0; ++i) {
+        if (i >= WideWords) return false;
+        out.word[i] = rest % WordBase;
+        rest /= WordBase;
+    }
+    for (int k = i; k < old; ++k) out.word[k] = 0;
+    SetWideLength(out, i);
+    return true;
+}
+
+}  // namespace
+
+void SetWideLength(WideNumber& w, int top) {
+    while (top > 1 && w.word[top - 1] == 0) --top;
+    w.length = top;
+}
+
+void PackNumber(const BigNumber& n, WideNumber& w) {
+    std::memset(&w, 0, sizeof w);
+    const int limbs = n.word[0];
+    const int16_t* limb = n.word + 1;  // limb[k] is limb k + 1
+    const int full = limbs / LimbsPerWord;
+    for (int j = 0; j < full; ++j) {
+        const int16_t* g = limb + LimbsPerWord * j;
+        w.word[j] = static_cast<uint64_t>(g[0]) + static_cast<uint64_t>(g[1]) * R +
+                    static_cast<uint64_t>(g[2]) * R2 + static_cast<uint64_t>(g[3]) * R3;
+    }
+    // A last, partial word, read no further than the length.
+    if (limbs % LimbsPerWord != 0) {
+        uint64_t top = 0;
+        for (int k = limbs - 1; k >= LimbsPerWord * full; --k) top = top * R + limb[k];
+        w.word[full] = top;
+    }
+    w.length = (limbs + LimbsPerWord - 1) / LimbsPerWord;
+}
+
+void UnpackNumber(const WideNumber& w, BigNumber& n) {
+    const int words = w.length;
+    if (words > RecordWideWords ||
+        (words == RecordWideWords && w.word[words - 1] >= TopWordLimit)) {
+        Fail(CodeArithmeticContract, sites::WideResult);
+    }
+    std::memset(n.word, 0, sizeof n.word);
+    int16_t* limb = n.word + 1;
+    for (int j = 0; j < words; ++j) {
+        const uint64_t v = w.word[j];
+        const auto low = static_cast<uint32_t>(v % R2);
+        const auto high = static_cast<uint32_t>(v / R2);
+        int16_t* g = limb + LimbsPerWord * j;
+        g[0] = static_cast<int16_t>(low % R);
+        g[1] = static_cast<int16_t>(low / R);
+        g[2] = static_cast<int16_t>(high % R);
+        // The fourth limb of the 64th word is 0 by the check above, and
+        // the record has no index for it.
+        if (j < RecordWideWords - 1) g[3] = static_cast<int16_t>(high / R);
+    }
+    SetCanonicalLength(n, std::min(LimbsPerWord * words, MaxLimbs));
+}
+
+namespace {
+
+// The combination in place when the matrix has the sign pattern of Euclid's
+// steps: row 1 is p1*x - n1*y and row 2 is p2*y - n2*x, all four magnitudes
+// at most L; x takes row 1 and y row 2, or the reverse when Odd. The
+// subtracted word is complemented (see the essay), so every word is an
+// unsigned sum of two products and a carry.
+// Out of line, so that the loop has the registers to itself.
+template <bool Odd>
+[[gnu::noinline]] void CombinePattern(WideNumber& x, WideNumber& y, uint64_t p1, uint64_t n1, uint64_t p2,
+                    uint64_t n2) {
+    const int length = std::max(x.length, y.length);
+    const int oldX = x.length;
+    const int oldY = y.length;
+    uint64_t* xs = x.word;
+    uint64_t* ys = y.word;
+    uint64_t c1 = n1;  // the n of n*(W^length - 1) - n*W^length
+    uint64_t c2 = n2;
+    for (int i = 0; i < length; ++i) {
+        const uint64_t xi = xs[i];
+        const uint64_t yi = ys[i];
+        const Uint128 s = Uint128{p1} * xi + Uint128{n1} * (WordBase - 1 - yi) + c1;
+        const Uint128 t = Uint128{p2} * yi + Uint128{n2} * (WordBase - 1 - xi) + c2;
+        uint64_t r1;
+        uint64_t r2;
+        c1 = DivideWide(static_cast<uint64_t>(s >> 64), static_cast<uint64_t>(s), WordBase, r1);
+        c2 = DivideWide(static_cast<uint64_t>(t >> 64), static_cast<uint64_t>(t), WordBase, r2);
+        (Odd ? ys : xs)[i] = r1;
+        (Odd ? xs : ys)[i] = r2;
+    }
+    // Row 1 is the words written plus (c1 - n1)*W^length; so is row 2.
+    const auto carry1 = static_cast<int64_t>(c1) - static_cast<int64_t>(n1);
+    const auto carry2 = static_cast<int64_t>(c2) - static_cast<int64_t>(n2);
+    const bool settled = Odd ? Settle(y, length, carry1, oldY) && Settle(x, length, carry2, oldX)
+                             : Settle(x, length, carry1, oldX) && Settle(y, length, carry2, oldY);
+    if (!settled) Fail(CodeArithmeticContract, sites::CombineOperand);
+}
+
+// The combination in place for any cofactors within L, in signed words.
+void CombineAny(WideNumber& x, WideNumber& y, const Cofactors& m) {
+    const int length = std::max(x.length, y.length);
+    const int oldX = x.length;
+    const int oldY = y.length;
+    const Int128 a = m.a, b = m.b, c = m.c, d = m.d;
+    int64_t cx = 0;
+    int64_t cy = 0;
+    for (int i = 0; i < length; ++i) {
+        const auto xi = static_cast<int64_t>(x.word[i]);
+        const auto yi = static_cast<int64_t>(y.word[i]);
+        const auto s = static_cast<Uint128>(a * xi + b * yi + cx) + CombineOffset;
+        const auto t = static_cast<Uint128>(c * xi + d * yi + cy) + CombineOffset;
+        const uint64_t sq = DivideWide(static_cast<uint64_t>(s >> 64), static_cast<uint64_t>(s),
+                                       WordBase, x.word[i]);
+        const uint64_t tq = DivideWide(static_cast<uint64_t>(t >> 64), static_cast<uint64_t>(t),
+                                       WordBase, y.word[i]);
+        // The quotient is c + 2L, up to 4L: unbiased in unsigned words, it is
+        // c in two's complement.
+        cx = static_cast<int64_t>(sq - static_cast<uint64_t>(CarryBias));
+        cy = static_cast<int64_t>(tq - static_cast<uint64_t>(CarryBias));
+    }
+    if (!Settle(x, length, cx, oldX) || !Settle(y, length, cy, oldY)) {
+        Fail(CodeArithmeticContract, sites::CombineOperand);
+    }
+}
+
+}  // namespace
+
+void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& m) {
+    if (!WithinLimit(m.a) || !WithinLimit(m.b) || !WithinLimit(m.c) || !WithinLimit(m.d)) {
+        Fail(CodeArithmeticContract, sites::CombineOperand);
+    }
+    const auto mag = [](int64_t v) { return static_cast<uint64_t>(v < 0 ? -v : v); };
+    if (m.a >= 0 && m.b <= 0 && m.c <= 0 && m.d >= 0) {
+        // Even: x := |a|x - |b|y, y := |d|y - |c|x.
+        CombinePattern<false>(x, y, mag(m.a), mag(m.b), mag(m.d), mag(m.c));
+    } else if (m.a <= 0 && m.b >= 0 && m.c >= 0 && m.d <= 0) {
+        // Odd: y := |c|x - |d|y, x := |b|y - |a|x.
+        CombinePattern<true>(x, y, mag(m.c), mag(m.d), mag(m.b), mag(m.a));
+    } else {
+        CombineAny(x, y, m);
+    }
+}

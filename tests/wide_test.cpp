@@ -1,0 +1,422 @@
+// The wide working form against GMP: the 128-by-64 division on both of its
+// paths, packing records into words and back, the combination of two numbers
+// by cofactors, and Knuth's division on words.
+#include "bignum/internal.h"
+#include "support.h"
+
+namespace {
+
+// The value of w, through GMP, word by word.
+Mpz FromWide(const WideNumber& w) {
+    Mpz v;
+    for (int i = w.length - 1; i >= 0; --i) {
+        mpz_mul_ui(v.v, v.v, WordBase);
+        mpz_add_ui(v.v, v.v, w.word[i]);
+    }
+    return v;
+}
+
+// A canonical wide number holding v, built by GMP alone.
+WideNumber ToWide(const Mpz& v) {
+    WideNumber w{};
+    Mpz rest(v);
+    int length = 0;
+    do {
+        w.word[length++] = mpz_tdiv_q_ui(rest.v, rest.v, WordBase);
+    } while (mpz_sgn(rest.v) != 0 && length < WideWords);
+    EXPECT_EQ(mpz_sgn(rest.v), 0) << "value too long for the wide form";
+    w.length = length;
+    return w;
+}
+
+// Empty when w is canonical, else what is not.
+std::string WideFault(const WideNumber& w) {
+    if (w.length < 1 || w.length > WideWords) return "length " + std::to_string(w.length);
+    for (int i = 0; i < WideWords; ++i) {
+        if (w.word[i] >= WordBase) return "word " + std::to_string(i) + " not below the base";
+        if (i >= w.length && w.word[i] != 0) return "word " + std::to_string(i) + " above length";
+    }
+    if (w.length > 1 && w.word[w.length - 1] == 0) return "leading zero word";
+    return "";
+}
+
+// A random wide number of exactly `words` words, its words often 0 or W - 1.
+WideNumber RandomWide(std::mt19937_64& rng, int words) {
+    WideNumber w{};
+    const int style = static_cast<int>(rng() % 3);
+    for (int i = 0; i < words; ++i) {
+        const uint64_t r = rng() % WordBase;
+        w.word[i] = style == 0 ? r : style == 1 ? (rng() % 4 ? WordBase - 1 : r) : (rng() % 4 ? 0 : r);
+    }
+    if (w.word[words - 1] == 0) w.word[words - 1] = 1 + rng() % (WordBase - 1);
+    w.length = words;
+    return w;
+}
+
+Mpz Pow(unsigned long base, unsigned long e) {
+    Mpz p;
+    mpz_ui_pow_ui(p.v, base, e);
+    return p;
+}
+
+// ---- the 128-by-64 division ----
+
+void CheckDivideWide(uint64_t hi, uint64_t lo, uint64_t d) {
+    Mpz n, q, r;
+    mpz_set_ui(n.v, hi);
+    mpz_mul_2exp(n.v, n.v, 64);
+    mpz_add_ui(n.v, n.v, lo);
+    mpz_tdiv_qr_ui(q.v, r.v, n.v, d);
+    const std::string where =
+        "hi=" + std::to_string(hi) + " lo=" + std::to_string(lo) + " d=" + std::to_string(d);
+    uint64_t rem = ~uint64_t{0};
+    ASSERT_EQ(DivideWidePortable(hi, lo, d, rem), mpz_get_ui(q.v)) << where;
+    ASSERT_EQ(rem, mpz_get_ui(r.v)) << where;
+    rem = ~uint64_t{0};
+    ASSERT_EQ(DivideWide(hi, lo, d, rem), mpz_get_ui(q.v)) << where;
+    ASSERT_EQ(rem, mpz_get_ui(r.v)) << where;
+}
+
+TEST(DivideWide, BothPathsAgreeWithGmpAtTheEdges) {
+    std::printf("this build divides by %s\n",
+                DivideWideIsNative() ? "the processor's instruction" : "the portable path");
+    constexpr uint64_t Max = ~uint64_t{0};
+    const uint64_t divisors[] = {1,
+                                 2,
+                                 3,
+                                 7,
+                                 WordBase - 1,
+                                 WordBase,
+                                 WordBase + 1,
+                                 uint64_t{1} << 31,
+                                 (uint64_t{1} << 32) - 1,
+                                 uint64_t{1} << 32,
+                                 (uint64_t{1} << 32) + 1,
+                                 (uint64_t{1} << 63) - 1,
+                                 uint64_t{1} << 63,
+                                 (uint64_t{1} << 63) + 1,
+                                 Max - 1,
+                                 Max};
+    for (const uint64_t d : divisors) {
+        // The upper half at its extremes (it must stay below d), the lower
+        // half at 0, at the digit boundaries and all ones.
+        for (const uint64_t hi : {uint64_t{0}, d / 2, d - 1}) {
+            for (const uint64_t lo : {uint64_t{0}, uint64_t{1}, (uint64_t{1} << 32) - 1,
+                                      uint64_t{1} << 32, d - 1, d, Max - 1, Max}) {
+                ASSERT_NO_FATAL_FAILURE(CheckDivideWide(hi, lo, d));
+            }
+        }
+    }
+}
+
+TEST(DivideWide, BothPathsAgreeWithGmpOnRandomOperands) {
+    std::mt19937_64 rng(TestSeed(0xd1de));
+    for (int k = 0; k < 20000; ++k) {
+        // Divisors of every bit length, dividends whose upper half is just
+        // below the divisor as often as not.
+        const int bits = 1 + static_cast<int>(rng() % 64);
+        uint64_t d = rng() >> (64 - bits);
+        d |= uint64_t{1} << (bits - 1);
+        const uint64_t hi = k % 2 ? d - 1 - rng() % (d < 16 ? d : 16) : rng() % d;
+        ASSERT_NO_FATAL_FAILURE(CheckDivideWide(hi, rng(), d));
+    }
+}
+
+// ---- packing ----
+
+TEST(Packing, RoundTripsAtEveryLength) {
+    std::mt19937_64 rng(TestSeed(0x9ac));
+    for (int limbs = 1; limbs <= MaxLimbs; ++limbs) {
+        for (int k = 0; k < 3; ++k) {
+            const BigNumber n = RandomNumber(rng, limbs);
+            WideNumber w;
+            for (auto& word : w.word) word = 12345;  // what was there before must not matter
+            PackNumber(n, w);
+            ASSERT_EQ(WideFault(w), "") << "limbs=" << limbs;
+            ASSERT_EQ(FromWide(w).Str(), ToDecimal(n)) << "limbs=" << limbs;
+            ASSERT_EQ(w.length, (limbs + LimbsPerWord - 1) / LimbsPerWord);
+            BigNumber back;
+            for (auto& word : back.word) word = -7;
+            UnpackNumber(w, back);
+            ASSERT_TRUE(IsCanonical(back)) << "limbs=" << limbs;
+            ASSERT_TRUE(IsEqual(back, n)) << "limbs=" << limbs;
+        }
+    }
+    BigNumber zero;
+    MakeZero(zero);
+    WideNumber w;
+    PackNumber(zero, w);
+    EXPECT_EQ(w.length, 1);
+    EXPECT_EQ(w.word[0], 0u);
+}
+
+TEST(Packing, ValuesBeyondTheRecordAreRefusedBeforeTheRecordIsWritten) {
+    // The largest value a record holds, 10^1020 - 1, unpacks; one more does
+    // not, nor does anything of 65 words.
+    const Mpz largest = [] {
+        Mpz p = Pow(10, 4 * MaxLimbs);
+        mpz_sub_ui(p.v, p.v, 1);
+        return p;
+    }();
+    BigNumber n;
+    UnpackNumber(ToWide(largest), n);
+    EXPECT_EQ(ToDecimal(n), largest.Str());
+    Mpz over;
+    mpz_add_ui(over.v, largest.v, 1);
+    const WideNumber refused[] = {ToWide(over), ToWide(Pow(10, 16 * RecordWideWords))};
+    for (const WideNumber& w : refused) {
+        const ChildResult r = RunInChild([&] {
+            BigNumber out;
+            UnpackNumber(w, out);
+        });
+        EXPECT_EQ(r.status, CodeArithmeticContract);
+        EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::WideResult));
+    }
+}
+
+// ---- the combination ----
+
+// x*a + y*b by GMP.
+Mpz Row(const Mpz& x, const Mpz& y, int64_t a, int64_t b) {
+    Mpz out, term;
+    mpz_mul_si(out.v, x.v, static_cast<long>(a));
+    mpz_mul_si(term.v, y.v, static_cast<long>(b));
+    mpz_add(out.v, out.v, term.v);
+    return out;
+}
+
+void CheckCombination(const Mpz& x, const Mpz& y, const Cofactors& m) {
+    const std::string where = "x=" + x.Str() + " y=" + y.Str() + " m=" + std::to_string(m.a) + "," +
+                              std::to_string(m.b) + "," + std::to_string(m.c) + "," +
+                              std::to_string(m.d);
+    WideNumber wx = ToWide(x), wy = ToWide(y);
+    CombineWords(wx, wy, m);
+    ASSERT_EQ(WideFault(wx), "") << where;
+    ASSERT_EQ(WideFault(wy), "") << where;
+    ASSERT_EQ(FromWide(wx).Str(), Row(x, y, m.a, m.b).Str()) << where;
+    ASSERT_EQ(FromWide(wy).Str(), Row(x, y, m.c, m.d).Str()) << where;
+}
+
+TEST(CombineWords, EdgesOfCofactorsAndWords) {
+    constexpr int64_t L = CofactorLimit;
+    Mpz nines = Pow(10, 16 * 64);  // 64 words of W - 1
+    mpz_sub_ui(nines.v, nines.v, 1);
+    Mpz ninesLess;
+    mpz_sub_ui(ninesLess.v, nines.v, 1234);
+    Mpz shorter = Pow(10, 16 * 62);  // 62 words of W - 1: room for a carry of two words
+    mpz_sub_ui(shorter.v, shorter.v, 1);
+    Mpz big = Pow(10, 800);
+    mpz_add_ui(big.v, big.v, 1);
+    Mpz stepped;  // big*12345 + 678: one Euclid step against big leaves 678
+    mpz_mul_ui(stepped.v, big.v, 12345);
+    mpz_add_ui(stepped.v, stepped.v, 678);
+    const Mpz five("5"), zero("0"), one("1");
+    const struct {
+        const char* name;
+        Mpz x, y;
+        Cofactors m;
+    } cases[] = {
+        {"identity (even pattern)", big, five, {1, 0, 0, 1}},
+        {"swap (odd pattern)", big, five, {0, 1, 1, 0}},
+        {"an even step pattern at the limit", nines, ninesLess, {L, -L, -L + 1, L}},
+        {"an odd step pattern at the limit", ninesLess, nines, {-L, L, L, -L + 1}},
+        {"results fall to zero", nines, nines, {1, -1, -L, L}},
+        {"results fall to one word", nines, ninesLess, {1, -1, 2, -2}},
+        {"a Euclid step", stepped, big, {0, 1, 1, -12345}},
+        {"all-nines words grow by a word", nines, zero, {9, 0, 1, 0}},
+        {"carry into two more words", shorter, zero, {L, 0, 0, L}},
+        {"no pattern: both positive", shorter, shorter, {L, L, 1, 1}},
+        {"no pattern: both negative in one row", zero, zero, {-L, -L, L, L}},
+        {"zeros", zero, zero, {L, L, -L, -L}},
+        {"ones", one, one, {3, -2, -5, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(CheckCombination(c.x, c.y, c.m));
+    }
+}
+
+// The matrix of Euclid's steps with the given quotients, and its inverse,
+// whose entries are all not negative: [q 1; 1 0] for each step, in turn.
+struct EuclidMatrix {
+    Cofactors forward;
+    Mpz p, q, r, s;  // the inverse [p q; r s]
+};
+
+EuclidMatrix FromQuotients(std::mt19937_64& rng) {
+    // forward [a b; c d] starts as the identity, and so does its inverse.
+    Int128 a = 1, b = 0, c = 0, d = 1;
+    Mpz p("1"), q("0"), r("0"), s("1");
+    for (;;) {
+        const uint64_t quotient = rng() % 8 ? 1 + rng() % 3 : 1 + rng() % 100000;
+        const Int128 nc = a - static_cast<Int128>(quotient) * c;
+        const Int128 nd = b - static_cast<Int128>(quotient) * d;
+        const Int128 bound = CofactorLimit;
+        if (nc > bound || nc < -bound || nd > bound || nd < -bound || rng() % 60 == 0) break;
+        a = c;
+        b = d;
+        c = nc;
+        d = nd;
+        // inverse := inverse * [quotient 1; 1 0]
+        Mpz np, nr;
+        mpz_mul_ui(np.v, p.v, quotient);
+        mpz_add(np.v, np.v, q.v);
+        mpz_mul_ui(nr.v, r.v, quotient);
+        mpz_add(nr.v, nr.v, s.v);
+        q = p;
+        s = r;
+        p = np;
+        r = nr;
+    }
+    return {Cofactors{static_cast<int64_t>(a), static_cast<int64_t>(b), static_cast<int64_t>(c),
+                      static_cast<int64_t>(d)},
+            p, q, r, s};
+}
+
+TEST(CombineWords, RandomOperandsAgainstGmp) {
+    std::mt19937_64 rng(TestSeed(0xc0fac));
+    for (int xl = 1; xl <= RecordWideWords - 2; ++xl) {
+        for (int k = 0; k < 6; ++k) {
+            // Euclid's matrices: results r1 >= r2 chosen, operands from the
+            // inverse, so both rows come out not negative.
+            const EuclidMatrix e = FromQuotients(rng);
+            const Mpz r1 = FromWide(RandomWide(rng, xl));
+            const Mpz r2 = FromWide(RandomWide(rng, 1 + static_cast<int>(rng() % xl)));
+            Mpz x, y, t;
+            mpz_mul(x.v, e.p.v, r1.v);
+            mpz_mul(t.v, e.q.v, r2.v);
+            mpz_add(x.v, x.v, t.v);
+            mpz_mul(y.v, e.r.v, r1.v);
+            mpz_mul(t.v, e.s.v, r2.v);
+            mpz_add(y.v, y.v, t.v);
+            if (mpz_sizeinbase(x.v, 10) > 16 * RecordWideWords) continue;
+            ASSERT_NO_FATAL_FAILURE(CheckCombination(x, y, e.forward));
+        }
+        // Cofactors of any signs, where both results are not negative.
+        for (int k = 0; k < 6; ++k) {
+            const Mpz x = FromWide(RandomWide(rng, xl));
+            const Mpz y = FromWide(RandomWide(rng, 1 + static_cast<int>(rng() % xl)));
+            auto cofactor = [&] {
+                const auto magnitude = static_cast<int64_t>(rng() % (CofactorLimit + 1));
+                return k % 2 ? magnitude : -magnitude / 2;
+            };
+            const Cofactors m{cofactor(), static_cast<int64_t>(rng() % (CofactorLimit + 1)),
+                              static_cast<int64_t>(rng() % (CofactorLimit + 1)), cofactor()};
+            if (mpz_sgn(Row(x, y, m.a, m.b).v) < 0 || mpz_sgn(Row(x, y, m.c, m.d).v) < 0) continue;
+            ASSERT_NO_FATAL_FAILURE(CheckCombination(x, y, m));
+        }
+    }
+}
+
+TEST(CombineWords, RefusesWhatBreaksItsContract) {
+    Mpz full = Pow(10, 16 * WideWords);  // 65 words of W - 1
+    mpz_sub_ui(full.v, full.v, 1);
+    const struct {
+        const char* name;
+        Mpz x, y;
+        Cofactors m;
+    } refusals[] = {
+        {"a cofactor beyond the limit", Mpz("1"), Mpz("1"), {CofactorLimit + 1, 0, 0, 1}},
+        {"a negative cofactor beyond the limit", Mpz("1"), Mpz("1"), {1, 0, 0, -CofactorLimit - 1}},
+        {"a result below zero", Mpz("1"), Pow(10, 500), {1, -1, 0, 1}},
+        {"the second result below zero", Pow(10, 500), Mpz("1"), {1, 0, -1, 0}},
+        {"a result longer than the wide form", full, Mpz("0"), {2, 0, 0, 1}},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.name);
+        const ChildResult r = RunInChild([&] {
+            WideNumber x = ToWide(c.x), y = ToWide(c.y);
+            CombineWords(x, y, c.m);
+        });
+        EXPECT_EQ(r.status, CodeArithmeticContract);
+        EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::CombineOperand));
+    }
+}
+
+// ---- division on words ----
+
+void CheckDivideWords(const Mpz& p, const Mpz& q) {
+    const std::string where = "p=" + p.Str() + " q=" + q.Str();
+    Mpz wantQ, wantR;
+    mpz_tdiv_qr(wantQ.v, wantR.v, p.v, q.v);
+    const WideNumber wp = ToWide(p), wq = ToWide(q);
+    WideNumber quot, rem;
+    for (auto& w : quot.word) w = 3;
+    for (auto& w : rem.word) w = 3;
+    DivideWords(wp, wq, &quot, rem);
+    ASSERT_EQ(WideFault(quot), "") << where;
+    ASSERT_EQ(WideFault(rem), "") << where;
+    ASSERT_EQ(FromWide(quot).Str(), wantQ.Str()) << where;
+    ASSERT_EQ(FromWide(rem).Str(), wantR.Str()) << where;
+    // The remainder alone, as the common divisor asks for it.
+    WideNumber alone;
+    DivideWords(wp, wq, nullptr, alone);
+    ASSERT_EQ(FromWide(alone).Str(), wantR.Str()) << where;
+}
+
+TEST(DivideWords, RandomOperandsOfEveryLength) {
+    std::mt19937_64 rng(TestSeed(0xd1f0));
+    for (int pl = 1; pl <= WideWords; ++pl) {
+        for (int k = 0; k < 10; ++k) {
+            const int ql = 1 + static_cast<int>(rng() % static_cast<unsigned>(pl));
+            const Mpz p = FromWide(RandomWide(rng, pl)), q = FromWide(RandomWide(rng, ql));
+            ASSERT_NO_FATAL_FAILURE(CheckDivideWords(p, q));
+            ASSERT_NO_FATAL_FAILURE(CheckDivideWords(q, p));
+        }
+    }
+}
+
+TEST(DivideWords, ShapesThatTestTheEstimate) {
+    std::mt19937_64 rng(TestSeed(0xe57));
+    const Mpz W2 = Pow(10, 32);
+    int checked = 0;
+    for (int n = 2; n <= 40; ++n) {
+        // A normalised divisor (top word at least W/2) whose lower words are
+        // all W - 1, and a dividend d*V2*W^(n-2) for its top two words V2: the
+        // estimate from the top words is d, the true digit d - 1, so the
+        // digit is taken back once.
+        Mpz lower = Pow(10, 16 * static_cast<unsigned long>(n - 2));
+        Mpz v2(std::to_string(WordBase / 2 + rng() % (WordBase / 2)));
+        mpz_mul(v2.v, v2.v, Pow(10, 16).v);
+        mpz_add_ui(v2.v, v2.v, rng() % WordBase);  // V2 = v1*W + v2
+        Mpz q;
+        mpz_mul(q.v, v2.v, lower.v);
+        mpz_add(q.v, q.v, lower.v);
+        mpz_sub_ui(q.v, q.v, 1);
+        for (const unsigned long d : {2ul, 9999ul, static_cast<unsigned long>(WordBase - 1)}) {
+            Mpz p;
+            mpz_mul(p.v, v2.v, lower.v);
+            mpz_mul_ui(p.v, p.v, d);
+            ASSERT_NO_FATAL_FAILURE(CheckDivideWords(p, q));
+            ++checked;
+        }
+        // Top words equal: the estimate starts at W - 1.
+        Mpz p;
+        mpz_mul(p.v, q.v, W2.v);
+        mpz_sub_ui(p.v, p.v, 1);
+        ASSERT_NO_FATAL_FAILURE(CheckDivideWords(p, q));
+        // A small top word: the largest normalising factor.
+        Mpz small = Pow(10, 16 * static_cast<unsigned long>(n - 1));
+        mpz_add_ui(small.v, small.v, rng() % WordBase);
+        mpz_mul(p.v, small.v, Pow(10, 16 * 20).v);
+        mpz_sub_ui(p.v, p.v, 1);
+        ASSERT_NO_FATAL_FAILURE(CheckDivideWords(p, small));
+    }
+    EXPECT_GT(checked, 100);
+    // Quotient and remainder both zero, equal operands, one-word divisors.
+    ASSERT_NO_FATAL_FAILURE(CheckDivideWords(Mpz("0"), Mpz("7")));
+    ASSERT_NO_FATAL_FAILURE(CheckDivideWords(Pow(10, 900), Pow(10, 900)));
+    ASSERT_NO_FATAL_FAILURE(CheckDivideWords(Pow(10, 1000), Mpz("9999999999999999")));
+    ASSERT_NO_FATAL_FAILURE(CheckDivideWords(Pow(10, 1000), Mpz("1")));
+}
+
+TEST(DivideWords, RefusesADivisorOfZero) {
+    const ChildResult r = RunInChild([] {
+        WideNumber p = ToWide(Mpz("5")), q = ToWide(Mpz("0")), rem;
+        DivideWords(p, q, nullptr, rem);
+    });
+    EXPECT_EQ(r.status, CodeArithmeticContract);
+    EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::DivideByZero));
+}
+
+}  // namespace
