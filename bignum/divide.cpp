@@ -15,9 +15,13 @@
 //
 // Algorithm D (n >= 2)
 // --------------------
-// Normalisation. f = floor(W / (v_(n-1) + 1)) >= 1. Then v*f still has n
-// words: v < (v_(n-1) + 1)*W^(n-1), so v*f < W^n. And its top word is at
-// least W/2 (Knuth, 4.3.1, and W is even). Both operands are multiplied by f,
+// Normalisation. With v1 = v_(n-1) >= 1, f = floor(W / (v1 + 1)) >= 1. Then
+// v*f still has n words: v < (v1 + 1)*W^(n-1), so v*f < W^n. Its top word,
+// at least v1*f, is at least W/2: if v1 >= W/2, f = 1; if W/4 < v1 < W/2,
+// f >= 2 and v1*f > W/2; if v1 = 1, f = W/2 (W is even); and if 2 <= v1 <=
+// W/4, v1*f >
+// v1*(W/(v1 + 1) - 1) = W - (W/(v1 + 1) + v1), where W/(v1 + 1) + v1 is
+// convex in v1 and at most W/2 at both ends. Both operands are multiplied by f,
 // the dividend into m + 1 words; the quotient is unchanged and the remainder
 // is f times the true one, divided by f (exactly) at the end. From here v
 // and u denote the normalised divisor and dividend.
@@ -50,23 +54,34 @@
 //   (T3 < W*(V2 + 1), from T < W*v; and V2 >= W^2/2), while q >=
 //   floor(T3*W^(n-2) / ((V2 + 1)*W^(n-2))) = floor(T3/(V2 + 1)). The two
 //   bounds are less than 1 apart, so qhat <= q + 1.
-// Multiply and subtract. T - qhat*v is formed word by word; when it is
-// negative (qhat = q + 1, rare), v is added back once and qhat lowered to q.
-// What is left, T - q*v, is below v: the next step's T is again below W*v.
-// The top word then comes out 0, and below it the remainder's n words.
+// Multiply and subtract. With vc_i = W - 1 - v_i, the complement of each of
+// v's words (taken once, as v does not change), qhat*v = qhat*(W^n - 1) -
+// qhat*sum(vc_i*W^i), so
+//
+//     T - qhat*v = [sum over i < n of (u_(j+i) + qhat*vc_i)*W^i + qhat]
+//                  + (u_(j+n) - qhat)*W^n.
+//
+// The bracket is not negative: it is formed word by word as
+// u_(j+i) + qhat*vc_i + carry, starting from the carry qhat, each word taking
+// the sum mod W and passing the sum div W on; the last carry c joins the top
+// word, u_(j+n) + c - qhat. When that is negative (qhat = q + 1, rare), v is
+// added back once and qhat lowered to q. What is left, T - q*v, is below v:
+// the top word comes out 0, and below it are the remainder's n words, the
+// next step's T again below W*v.
 //
 // Why every value fits its word
 // -----------------------------
 // Words are below W < 2^54. u0*W + u1 < v1*W when u0 < v1, so DivideWide's
 // upper half is below v1. qhat*v2 and rhat*W + u2 are below W^2 + W < 2^107
-// (rhat < W while the test runs). In the subtraction, qhat*v_i + carry <=
-// (W - 1)^2 + (W - 1) < W^2, so its quotient by W, the next carry, is below
-// W, and its upper 64 bits are below W. Each difference u_i - low - borrow
-// lies in -W .. W - 1 and takes W when negative; after the top word,
-// T - qhat*v >= -v > -W^n, so the top difference is at least -1. The
-// normalising products x_i*f + carry are below W*W/2 + W, their carries
-// below W/2 + 1. Division never writes outside its working words: the
-// dividend takes at most WideWords + 1 words after normalisation.
+// (rhat < W while the test runs). In the subtraction, with a carry of at most
+// W - 1 (the first is qhat <= W - 1), u_(j+i) + qhat*vc_i + carry <= (W - 1)
+// + (W - 1)^2 + (W - 1) = W^2 - 1, so the next carry is again at most W - 1
+// and the upper 64 bits are below W. T - qhat*v >= -v > -W^n, so the top word
+// u_(j+n) + c - qhat is at least -1, and it lies within 2^63 of zero. The add
+// back sums two words and a carry, below 2W. The normalising products x_i*f +
+// carry are below W*W/2 + W, their carries below W/2 + 1. Division never
+// writes outside its working words: the dividend takes at most WideWords + 1
+// words after normalisation.
 //
 // The plain reference
 // -------------------
@@ -96,6 +111,12 @@ namespace {
 // Working words of the long division: the normalised dividend has one word
 // more than a wide number can hold.
 constexpr int DivideWorkWords = WideWords + 1;
+static_assert(WordBase % 2 == 0, "the normalised top word is at least W/2");
+static_assert((Uint128{WordBase} - 1) * (WordBase - 1) + 2 * (WordBase - 1) ==
+                  Uint128{WordBase} * WordBase - 1,
+              "a word of the subtraction is at most W^2 - 1, its carry at most W - 1");
+static_assert(Uint128{WordBase} * WordBase + WordBase < (Uint128{1} << 107),
+              "the estimate's products fit 107 bits");
 
 uint64_t High(Uint128 t) { return static_cast<uint64_t>(t >> 64); }
 uint64_t Low(Uint128 t) { return static_cast<uint64_t>(t); }

@@ -18,35 +18,43 @@
 //
 // Why the combination is exact
 // ----------------------------
-// For each output row, say outX = a*x + b*y, word i takes
+// For each output row, say a*x + b*y, word i forms a sum s_i of the row's
+// products of word i and a carry c_i; it keeps s_i mod W and passes
+// c_(i+1) = floor(s_i / W) on, so that s_i = out_i + W*c_(i+1) with out_i in
+// 0 .. W-1. Summing s_i*W^i over the n words (n the longer operand's length)
+// telescopes: the sum of the products is the words written plus the last
+// carry moved up by n words. Two forms of s_i are used.
 //
-//     s_i = a*x_i + b*y_i + c_i,    c_0 = 0,
-//     out_i = s_i mod W,            c_(i+1) = floor(s_i / W),
+// Euclid's sign pattern, the common divisor's case: one cofactor of the row
+// is at least 0 and the other at most 0, so the row is p*x - m*y with
+// magnitudes p, m <= L (or the same with x and y exchanged). With xc_i =
+// W - 1 - x_i and yc_i = W - 1 - y_i, the complements, m*y = m*(W^n - 1) -
+// m*sum(yc_i*W^i), so
 //
-// with floor and mod taken toward minus infinity, so out_i lies in 0 .. W-1
-// and s_i = out_i + W*c_(i+1). Summing s_i*W^i over the words telescopes:
-// a*x + b*y = sum of out_i*W^i + c_n*W^n, where n is the longer operand's
-// length. The value is therefore the words written plus the last carry moved
-// up by n words, which is negative exactly when that carry is.
+//     p*x - m*y = [sum of (p*x_i + m*yc_i)*W^i + m] - m*W^n.
 //
-// Bounds. |a|, |b| <= L and 0 <= x_i, y_i <= W - 1, so |a*x_i + b*y_i| <=
-// 2L(W - 1). If |c_i| <= 2L, then |s_i| <= 2L(W - 1) + 2L = 2LW and
-// |c_(i+1)| = |floor(s_i / W)| <= 2L; c_0 = 0, so every carry lies within
-// 2L = 2^63 - 2 and fits a signed 64-bit word. Every s_i lies within
-// 2LW < 2^116.2, far inside a signed 128-bit word.
+// The bracket is formed with c_0 = m and s_i = p*x_i + m*yc_i + c_i, all
+// unsigned: the row is the words written plus (c_n - m)*W^n. Bounds: if
+// c_i <= 2L then s_i <= 2L(W - 1) + 2L = 2LW and c_(i+1) <= 2L, and c_0 = m
+// <= L; so every carry fits 63 bits and every s_i is below 2LW < 2^64*W,
+// whose upper 64 bits are therefore below W, as DivideWide asks. The row
+// is negative exactly when c_n < m.
 //
-// One divide per output word. The floor is taken by an unsigned division of
-// s_i + Offset, Offset = 2LW, which lies in 0 .. 4LW: a multiple of W moved
-// in, it leaves the remainder (s_i mod W) as it is and raises the quotient
-// to c_(i+1) + 2L, in 0 .. 4L = 2^64 - 4. The dividend is below 4LW < 2^64*W,
-// so its upper 64 bits are below W, which is what DivideWide asks for.
+// Any cofactors within L: s_i = a*x_i + b*y_i + c_i, signed. |a*x_i + b*y_i|
+// <= 2L(W - 1); if |c_i| <= 2L then |s_i| <= 2LW and |c_(i+1)| <= 2L, and
+// c_0 = 0, so every carry lies within 2L = 2^63 - 2 and every s_i within
+// 2LW < 2^116.2. The floor is taken by an unsigned division of s_i + Offset,
+// Offset = 2LW, which lies in 0 .. 4LW: a multiple of W moved in, it leaves
+// the remainder as it is and raises the quotient to c_(i+1) + 2L, in 0 ..
+// 4L = 2^64 - 4. The dividend is below 4LW < 2^64*W. The row is negative
+// exactly when c_n is.
 //
-// The carry that remains after the top word is written as at most two more
-// words (it is below 2^63 < W^2), where the wide form has room, and the
-// length is set from the top down; words above the new length that the
-// output held before are cleared, which keeps every word above the length 0.
-// Word i of an output is written only after word i of both operands has been
-// read, so an output may be an operand.
+// One divide per output word: each row's word takes one DivideWide. A carry
+// left after the top word is written as at most two more words (it is below
+// 2^63 < W^2) where the wide form has room, and the length is set from the
+// top down. Both rows' word i is written only after word i of both operands
+// has been read, so the combination works in place; and as both operands'
+// words above n were 0, so are the results' above what is written.
 #include <algorithm>
 #include <cstring>
 
@@ -74,11 +82,10 @@ static_assert(static_cast<Uint128>(CarryBias) < Uint128{WordBase} * WordBase,
 
 bool WithinLimit(int64_t v) { return v >= -CofactorLimit && v <= CofactorLimit; }
 
-// Writes the carry left above word from - 1 into out's words from there up,
-// clears what out held above that before (its old length was old), and sets
-// the canonical length. Returns false when the carry is negative or does not
-// fit the wide form.
-bool Settle(WideNumber& out, int from, int64_t carry, int old) {
+// Writes the carry left above word from - 1 into out's words from there up
+// and sets the canonical length; out's words from `from` up were 0. Returns
+// false when the carry is negative or does not fit the wide form.
+bool Settle(WideNumber& out, int from, int64_t carry) {
     if (carry < 0) return false;
     int i = from;
     auto rest = static_cast<uint64_t>(carry);
@@ -87,7 +94,6 @@ bool Settle(WideNumber& out, int from, int64_t carry, int old) {
         out.word[i] = rest % WordBase;
         rest /= WordBase;
     }
-    for (int k = i; k < old; ++k) out.word[k] = 0;
     SetWideLength(out, i);
     return true;
 }
@@ -144,26 +150,24 @@ void UnpackNumber(const WideNumber& w, BigNumber& n) {
 namespace {
 
 // The combination in place when the matrix has the sign pattern of Euclid's
-// steps: row 1 is p1*x - n1*y and row 2 is p2*y - n2*x, all four magnitudes
+// steps: row 1 is p1*x - m1*y and row 2 is p2*y - m2*x, all four magnitudes
 // at most L; x takes row 1 and y row 2, or the reverse when Odd. The
-// subtracted word is complemented (see the essay), so every word is an
-// unsigned sum of two products and a carry.
+// subtracted word is complemented (see above), so every word is an unsigned
+// sum of two products and a carry.
 // Out of line, so that the loop has the registers to itself.
 template <bool Odd>
-[[gnu::noinline]] void CombinePattern(WideNumber& x, WideNumber& y, uint64_t p1, uint64_t n1, uint64_t p2,
-                    uint64_t n2) {
+[[gnu::noinline]] void CombinePattern(WideNumber& x, WideNumber& y, uint64_t p1, uint64_t m1, uint64_t p2,
+                    uint64_t m2) {
     const int length = std::max(x.length, y.length);
-    const int oldX = x.length;
-    const int oldY = y.length;
     uint64_t* xs = x.word;
     uint64_t* ys = y.word;
-    uint64_t c1 = n1;  // the n of n*(W^length - 1) - n*W^length
-    uint64_t c2 = n2;
+    uint64_t c1 = m1;  // the m of [... + m] - m*W^n above
+    uint64_t c2 = m2;
     for (int i = 0; i < length; ++i) {
         const uint64_t xi = xs[i];
         const uint64_t yi = ys[i];
-        const Uint128 s = Uint128{p1} * xi + Uint128{n1} * (WordBase - 1 - yi) + c1;
-        const Uint128 t = Uint128{p2} * yi + Uint128{n2} * (WordBase - 1 - xi) + c2;
+        const Uint128 s = Uint128{p1} * xi + Uint128{m1} * (WordBase - 1 - yi) + c1;
+        const Uint128 t = Uint128{p2} * yi + Uint128{m2} * (WordBase - 1 - xi) + c2;
         uint64_t r1;
         uint64_t r2;
         c1 = DivideWide(static_cast<uint64_t>(s >> 64), static_cast<uint64_t>(s), WordBase, r1);
@@ -171,19 +175,17 @@ template <bool Odd>
         (Odd ? ys : xs)[i] = r1;
         (Odd ? xs : ys)[i] = r2;
     }
-    // Row 1 is the words written plus (c1 - n1)*W^length; so is row 2.
-    const auto carry1 = static_cast<int64_t>(c1) - static_cast<int64_t>(n1);
-    const auto carry2 = static_cast<int64_t>(c2) - static_cast<int64_t>(n2);
-    const bool settled = Odd ? Settle(y, length, carry1, oldY) && Settle(x, length, carry2, oldX)
-                             : Settle(x, length, carry1, oldX) && Settle(y, length, carry2, oldY);
+    // Row 1 is the words written plus (c1 - m1)*W^length; so is row 2.
+    const auto carry1 = static_cast<int64_t>(c1) - static_cast<int64_t>(m1);
+    const auto carry2 = static_cast<int64_t>(c2) - static_cast<int64_t>(m2);
+    const bool settled = Odd ? Settle(y, length, carry1) && Settle(x, length, carry2)
+                             : Settle(x, length, carry1) && Settle(y, length, carry2);
     if (!settled) Fail(CodeArithmeticContract, sites::CombineOperand);
 }
 
 // The combination in place for any cofactors within L, in signed words.
 void CombineAny(WideNumber& x, WideNumber& y, const Cofactors& m) {
     const int length = std::max(x.length, y.length);
-    const int oldX = x.length;
-    const int oldY = y.length;
     const Int128 a = m.a, b = m.b, c = m.c, d = m.d;
     int64_t cx = 0;
     int64_t cy = 0;
@@ -201,7 +203,7 @@ void CombineAny(WideNumber& x, WideNumber& y, const Cofactors& m) {
         cx = static_cast<int64_t>(sq - static_cast<uint64_t>(CarryBias));
         cy = static_cast<int64_t>(tq - static_cast<uint64_t>(CarryBias));
     }
-    if (!Settle(x, length, cx, oldX) || !Settle(y, length, cy, oldY)) {
+    if (!Settle(x, length, cx) || !Settle(y, length, cy)) {
         Fail(CodeArithmeticContract, sites::CombineOperand);
     }
 }

@@ -36,8 +36,9 @@
 //
 // The window
 // ----------
-// With X a power of ten, U = floor(u/X) and V = floor(v/X), so u = X*(U + al)
-// and v = X*(V + be) with 0 <= al, be < 1. The window is u's top 38 digits
+// A window of u and v is U = floor(u/X) and V = floor(v/X) for some X >= 1,
+// so u = X*(U + al) and v = X*(V + be) with 0 <= al, be < 1; U shifted down
+// by s bits is the window of X*2^s. The full window is u's top 38 digits
 // (10^38 < 2^127). With t the digits of u's top word:
 //   - t >= 6 (or n = 3): the top three words less r = max(0, t - 6) digits,
 //     U = (u_(n-1)*W + u_(n-2))*10^(16-r) + floor(u_(n-3) / 10^r), X =
@@ -73,7 +74,7 @@
 // the simulation stops when a z reaches 0. Knuth's two-quotient test is this
 // step on the two ends. The upper end is above rho >= 1 (u' >= v'), so its q
 // is at least 1, and every step taken has q >= 1. A quotient of 1, the most
-// common, is recognised by 1 <= y - z < z on both ends, with no division.
+// common, is recognised by 0 <= y - z < z on both ends, with no division.
 //
 // The ends from the matrix. The window's ends are also bracketed through the
 // matrix, and this is what carries them from one window to a wider one.
@@ -92,8 +93,9 @@
 // down with 1 added to its numerator, and the lower end with 1 added to its
 // denominator: the bracket holds, in fewer bits.
 //
-// Two rounds. Round 1 runs on the window shifted down to below 2^63, with
-// the ends of the first paragraph, in 64-bit words. Round 2 forms the ends of
+// Two rounds. Round 1 runs on the full window shifted down to below 2^63,
+// itself a window, with the first ends (exact ones only when the full window
+// is exact and needs no shift), in 64-bit words. Round 2 forms the ends of
 // the full 38-digit window from round 1's matrix (the paragraph above), shifts
 // them down to below 2^63, and goes on with the same matrix. Every step is
 // proved by a bracket of the true ratio, so every step is one of Euclid's own.
@@ -114,8 +116,8 @@
 // The window is below 2^127, shifted to below 2^63 for round 1, so the first
 // ends are at most 2^63 and only fall; q*z <= y <= 2^63. Round 2's ends are
 // computed in 128-bit words modulo 2^128: their true values lie within
-// u/X + |A| + |B| < 2^127 + 2^63 of zero (each is u'/X or v'/X moved by at
-// most |A| + |B| or |C| + |D|, and u', v' <= u), so the wrapped result,
+// u/X + |A| + |B| <= 10^38 + 2L < 2^127 of zero (each is u'/X or v'/X moved
+// by at most |A| + |B| or |C| + |D|, and u', v' <= u), so the wrapped result,
 // read as signed, is the value; an end below zero or with z <= 0 ends the
 // pass with round 1's matrix. Shifted, they are at most 2^63 again. A step's
 // new magnitude |B| + q*|D| is formed in 128 bits before it is checked
@@ -137,9 +139,10 @@ constexpr int WindowDigits = 38;
 constexpr int WindowSpare = WindowDigits - 2 * WordDigits;  // 6: a top word of this many digits
                                                             // takes three words exactly
 static_assert(WindowSpare > 0 && WindowSpare < WordDigits);
-static_assert(Uint128{PowerOfTen[WordDigits]} * PowerOfTen[WordDigits] * PowerOfTen[WindowSpare] <
-                  (Uint128{1} << 127),
-              "a window of 38 digits is below 2^127");
+constexpr Uint128 WindowLimit =
+    Uint128{PowerOfTen[WordDigits]} * PowerOfTen[WordDigits] * PowerOfTen[WindowSpare];  // 10^38
+static_assert(WindowLimit + 2 * Uint128{MagnitudeLimit} < (Uint128{1} << 127),
+              "a window, and round 2's ends moved by the cofactors, read as signed 128 bits");
 
 int BitLength(Uint128 x) {
     const auto high = static_cast<uint64_t>(x >> 64);

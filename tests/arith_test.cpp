@@ -273,6 +273,14 @@ TEST(Capacity, OperandsBeyondTheRecordAreRefused) {
              SubShifted(x, one, -1);
          },
          sites::SubOperand},
+        {"long division by zero",
+         [&] {
+             BigNumber q, r, zero;
+             MakeZero(zero);
+             MakeZero(q);
+             LongDivide(full, zero, q, r);
+         },
+         sites::DivideByZero},
         {"nonzero divided by zero",
          [&] {
              BigNumber q, r, zero;

@@ -85,9 +85,18 @@ TEST(ReadNumber, ConsumesExactlyTheByteThatEndsTheRun) {
     CloseInput(in);
 }
 
-// Runs the reader on bytes in a child, where a refusal may end the process.
-ChildResult ReadTwoInChild(const std::string& bytes) {
-    return RunInChild([&] { ReadTwo(bytes); });
+// Runs a reader on bytes in a child, where a refusal may end the process.
+ChildResult ReadTwoInChild(const std::string& bytes, void (*reader)(RunInput&, BigNumber&)) {
+    return RunInChild([&] {
+        TempDir dir;
+        WriteFile(dir / "in", bytes);
+        RunInput in;
+        OpenInput(in, (dir / "in").c_str());
+        BigNumber a, b;
+        reader(in, a);
+        reader(in, b);
+        CloseInput(in);
+    });
 }
 
 struct RefusalCase {
@@ -109,9 +118,12 @@ const RefusalCase kRefusals[] = {
 TEST(ReadNumber, RefusesMissingAndOverlongNumbers) {
     for (const auto& c : kRefusals) {
         SCOPED_TRACE(c.name);
-        const ChildResult r = ReadTwoInChild(c.bytes);
-        EXPECT_EQ(r.status, c.code);
-        EXPECT_EQ(r.output, ReportLine(c.code, c.where));
+        // The block reader, and the plain one, refuse alike.
+        for (auto reader : {ReadNumber, ReadNumberPlain}) {
+            const ChildResult r = ReadTwoInChild(c.bytes, reader);
+            EXPECT_EQ(r.status, c.code);
+            EXPECT_EQ(r.output, ReportLine(c.code, c.where));
+        }
     }
 }
 

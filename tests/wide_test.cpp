@@ -318,9 +318,14 @@ TEST(CombineWords, RefusesWhatBreaksItsContract) {
     } refusals[] = {
         {"a cofactor beyond the limit", Mpz("1"), Mpz("1"), {CofactorLimit + 1, 0, 0, 1}},
         {"a negative cofactor beyond the limit", Mpz("1"), Mpz("1"), {1, 0, 0, -CofactorLimit - 1}},
-        {"a result below zero", Mpz("1"), Pow(10, 500), {1, -1, 0, 1}},
-        {"the second result below zero", Pow(10, 500), Mpz("1"), {1, 0, -1, 0}},
-        {"a result longer than the wide form", full, Mpz("0"), {2, 0, 0, 1}},
+        {"a second cofactor beyond the limit", Mpz("1"), Mpz("1"), {1, -CofactorLimit - 1, 0, 1}},
+        {"a third cofactor beyond the limit", Mpz("1"), Mpz("1"), {1, 0, CofactorLimit + 1, 1}},
+        {"a result below zero (even pattern)", Mpz("1"), Pow(10, 500), {1, -1, 0, 1}},
+        {"the second result below zero (even)", Pow(10, 500), Mpz("1"), {1, 0, -1, 0}},
+        {"a result below zero (odd pattern)", Mpz("1"), Mpz("1"), {0, 1, 1, -2}},
+        {"a result below zero (no pattern)", Mpz("1"), Mpz("1"), {1, 1, -1, -1}},
+        {"a result longer than the wide form (even)", full, Mpz("0"), {2, 0, 0, 1}},
+        {"a result longer than the wide form (no pattern)", full, Mpz("1"), {2, 1, 0, 1}},
     };
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.name);
