@@ -8,14 +8,15 @@
 namespace {
 
 // Reads two numbers from a file holding bytes, in process.
-std::pair<BigNumber, BigNumber> ReadTwo(const std::string& bytes) {
+std::pair<BigNumber, BigNumber> ReadTwo(const std::string& bytes,
+                                        void (*reader)(RunInput&, BigNumber&) = ReadNumber) {
     TempDir dir;
     WriteFile(dir / "in", bytes);
     RunInput in;
     OpenInput(in, (dir / "in").c_str());
     BigNumber a, b;
-    ReadNumber(in, a);
-    ReadNumber(in, b);
+    reader(in, a);
+    reader(in, b);
     CloseInput(in);
     return {a, b};
 }
@@ -87,16 +88,7 @@ TEST(ReadNumber, ConsumesExactlyTheByteThatEndsTheRun) {
 
 // Runs a reader on bytes in a child, where a refusal may end the process.
 ChildResult ReadTwoInChild(const std::string& bytes, void (*reader)(RunInput&, BigNumber&)) {
-    return RunInChild([&] {
-        TempDir dir;
-        WriteFile(dir / "in", bytes);
-        RunInput in;
-        OpenInput(in, (dir / "in").c_str());
-        BigNumber a, b;
-        reader(in, a);
-        reader(in, b);
-        CloseInput(in);
-    });
+    return RunInChild([&] { ReadTwo(bytes, reader); });
 }
 
 struct RefusalCase {
