@@ -325,9 +325,12 @@ bool ProveSteps(const Window& w, Cofactors& out) {
 }
 
 // g := gcd(u, v) for values below 10^16, by Euclid's steps in 64-bit words.
+// A remainder u - v below v is the remainder of a quotient of 1, found with
+// no division; u < v wraps u - v to above v, and then u % v = u swaps them.
 void FinishInWords(uint64_t u, uint64_t v, BigNumber& g) {
     while (v != 0) {
-        const uint64_t t = u % v;
+        uint64_t t = u - v;
+        if (t >= v) t = u % v;
         u = v;
         v = t;
     }
