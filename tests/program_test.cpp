@@ -249,6 +249,38 @@ TEST(ProgramFailure, OutputThatLeadsToTheInputLeavesTheInputWhole) {
     }
 }
 
+TEST(ProgramFailure, OutputThatBecomesTheInputOnAUnionMountIsRefused) {
+    // On an overlay, "lowterms.2" links to "lowterms.out" in the lower layer,
+    // which has a second hard link: opening the output copies the input up
+    // into a new inode, which the input's descriptor then reads. The mount is
+    // made in a user and mount namespace of its own, so it needs no root and
+    // goes away with the run.
+    const std::string input = "12/18 and nothing may empty it\r\n";
+    TempDir dir;
+    for (const char* d : {"lower", "upper", "work", "merged"}) fs::create_directory(dir / d);
+    WriteFile(dir / "lower" / "lowterms.out", input);
+    fs::create_hard_link(dir / "lower" / "lowterms.out", dir / "lower" / "spare");
+    fs::create_symlink("lowterms.out", dir / "lower" / "lowterms.2");
+    const std::string mount = "mount -t overlay overlay -o lowerdir=" + (dir / "lower").string() +
+                              ",upperdir=" + (dir / "upper").string() +
+                              ",workdir=" + (dir / "work").string() + " " +
+                              (dir / "merged").string();
+    const std::string script = mount + " 2>/dev/null || exit 125; cd " + (dir / "merged").string() +
+                               " && exec " + ProgramCommand();
+    const ChildResult r = RunExecutable("/usr/bin/unshare", dir.path, {"-rm", "sh", "-c", script});
+    if (r.status == 125 || r.status == 121 || (r.status == 1 && r.output.empty())) {
+        GTEST_SKIP() << "no overlay can be mounted here (unshare -rm and mount -t overlay; status "
+                     << r.status << ")";
+    }
+    EXPECT_EQ(r.status, CodeOutputIsInput);
+    EXPECT_EQ(r.output, ReportLine(CodeOutputIsInput, sites::OutputIsInput));
+    EXPECT_EQ(ReadFile(dir / "lower" / "lowterms.out"), input);
+    // The copy the mount made, which the merged view shows, is whole too.
+    if (fs::exists(dir / "upper" / "lowterms.out")) {
+        EXPECT_EQ(ReadFile(dir / "upper" / "lowterms.out"), input);
+    }
+}
+
 // ---- no death by signal ----
 
 TEST(ProgramFailure, OutputPipeWhoseReaderHasGoneIsReported) {

@@ -42,6 +42,7 @@ const FaultCase kFaultCases[] = {
     {"inspect input", {Call::Stat, 1, EIO}, EIO, sites::InspectInput, false, 0},
     {"create output", {Call::Open, 2, EROFS}, EROFS, sites::CreateOutput, false, 0},
     {"inspect output", {Call::Stat, 2, EIO}, EIO, sites::InspectOutput, false, 0},
+    {"inspect input again", {Call::Stat, 3, EIO}, EIO, sites::ReinspectInput, false, 0},
     {"empty output", {Call::Truncate, 1, EPERM}, EPERM, sites::EmptyOutput, false, 0},
     {"first read", {Call::Read, 1, EISDIR}, EISDIR, sites::ReadInput, true, 100},
     {"later read", {Call::Read, 2, EIO}, EIO, sites::ReadInput, true, 100},

@@ -5,9 +5,28 @@
 // platform the descriptor is released either way, and closing it again could
 // only fail.
 //
+// Why the output never empties the input
+// ---------------------------------------
 // The output is opened without emptying it, and emptied only once it is known
 // to be another file than the input: a name that leads back to the input (a
-// hard or symbolic link) must not destroy what it was about to read.
+// hard or symbolic link) must not destroy what it was about to read. A file
+// is known by its device and inode, taken from the open descriptors, so the
+// names and links that led there do not matter.
+//
+// Opening can itself change which file the input is. On a union mount, opening
+// a file of a lower layer for writing copies it up into the upper layer;
+// when it has other hard links, the copy is a new inode, and the input's
+// descriptor, which the mount redirects to the copy, now has that new
+// identity too, while the one noted when the input opened is the old one. So
+// after the output is open, the input is identified again through its own
+// descriptor, and the output is refused when it is the input as it was or as
+// it is now. This is the only place that needs it: a copy-up, or an
+// automounter mounting something along the way, happens while a name is
+// being opened, and after the output's open every later call (emptying,
+// writing, closing) acts on the two descriptors alone; the input, opened for
+// reading only, is never copied up by anything this program does. A change
+// made by another process at the same time is outside what any check here
+// could see.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -122,9 +141,14 @@ void CreateOutput(RunOutput& out, const char* name, const RunInput& in) {
     gOpenOutput = &out;
     struct stat info;
     if (gFileCalls.fstat(fd, &info) != 0) Fail(errno, sites::InspectOutput);
-    if (info.st_dev == in.device && info.st_ino == in.inode) {
-        Fail(CodeOutputIsInput, sites::OutputIsInput);
+    bool same = info.st_dev == in.device && info.st_ino == in.inode;
+    if (!same && in.fd >= 0) {
+        // Which file the input is now that the output is open (see above).
+        struct stat now;
+        if (gFileCalls.fstat(in.fd, &now) != 0) Fail(errno, sites::ReinspectInput);
+        same = info.st_dev == now.st_dev && info.st_ino == now.st_ino;
     }
+    if (same) Fail(CodeOutputIsInput, sites::OutputIsInput);
     // Only a regular file has contents to empty; a device or a pipe is not
     // truncated (it cannot be) and is written as it is.
     if (S_ISREG(info.st_mode)) {

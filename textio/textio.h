@@ -109,8 +109,9 @@ struct RunOutput {
 
 // Opens name for writing, creating it if it is missing. The run ends with
 // CodeOutputIsInput, before anything is emptied, when name leads to the file
-// that in has open; otherwise an existing regular file is emptied. Devices
-// and pipes are written as they are.
+// that in has open, as it was when it opened or as it is once name is open;
+// otherwise an existing regular file is emptied. Devices and pipes are
+// written as they are. An in whose fd is below 0 has no file to protect.
 void CreateOutput(RunOutput& out, const char* name, const RunInput& in);
 
 // Appends count bytes; the buffer is written out each time it fills.
@@ -136,4 +137,5 @@ constexpr Location CloseOutput{0x0001, 0x0014};
 constexpr Location InspectOutput{0x0001, 0x0015};
 constexpr Location EmptyOutput{0x0001, 0x0016};
 constexpr Location OutputIsInput{0x0001, 0x0017};
+constexpr Location ReinspectInput{0x0001, 0x0018};
 }  // namespace sites

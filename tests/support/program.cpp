@@ -13,6 +13,8 @@ ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::
     return RunExecutable(LOWTERMS_EXE, dir, args);
 }
 
+std::string ProgramCommand() { return std::string("'") + LOWTERMS_EXE + "'"; }
+
 namespace {
 
 ChildResult Run(const char* exe, const std::filesystem::path& dir,

@@ -66,6 +66,10 @@ ChildResult RunInChild(const std::function<void()>& body,
 // /dev/null (defined for the end-to-end tests only).
 ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args = {});
 
+// The command line that starts the built program, for a shell (defined for
+// the end-to-end tests only).
+std::string ProgramCommand();
+
 // The same for any executable.
 ChildResult RunExecutable(const char* exe, const std::filesystem::path& dir,
                           const std::vector<std::string>& args = {});
