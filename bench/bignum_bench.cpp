@@ -5,6 +5,7 @@
 // quotients, beside GMP's mpz_gcd and mpz_divexact on the same inputs.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -19,22 +20,35 @@ namespace {
 std::string gText;
 size_t gAt;
 
-int MemoryOpen(const char*, int, mode_t) {
+int MemoryOpen(const char*, FileHandle& file) {
     gAt = 0;
-    return 3;
-}
-ssize_t MemoryRead(int, void* buf, size_t count) {
-    const size_t take = std::min(count, gText.size() - gAt);
-    std::memcpy(buf, gText.data() + gAt, take);
-    gAt += take;
-    return static_cast<ssize_t>(take);
-}
-int MemoryClose(int) { return 0; }
-int MemoryStat(int, struct stat* info) {
-    *info = {};
-    info->st_mode = S_IFREG;
+    file = 3;
     return 0;
 }
+int MemoryRead(FileHandle, void* buf, int count, int& got) {
+    const size_t take = std::min(static_cast<size_t>(count), gText.size() - gAt);
+    std::memcpy(buf, gText.data() + gAt, take);
+    gAt += take;
+    got = static_cast<int>(take);
+    return 0;
+}
+int MemoryWrite(FileHandle, const void*, int count, int& stored) {
+    stored = count;
+    return 0;
+}
+int MemoryClose(FileHandle) { return 0; }
+int MemoryIdentify(FileHandle, FileIdentity& id) {
+    id = FileIdentity{1, 3, true, true};
+    return 0;
+}
+int MemoryEmpty(FileHandle) { return 0; }
+
+// Every call the streams make is served from memory: a table built whole, so
+// a call added to the table cannot be left to the real one.
+const FileCalls MemoryCalls{MemoryOpen,     MemoryOpen,  MemoryRead,
+                            MemoryWrite,    MemoryClose, MemoryIdentify,
+                            MemoryEmpty,    [] { return FileHandle{1}; },
+                            [](int) { std::abort(); }};
 
 BigNumber Random(std::mt19937_64& rng, int limbs) {
     BigNumber n;
@@ -47,10 +61,7 @@ BigNumber Random(std::mt19937_64& rng, int limbs) {
 
 void BM_ReadNumber(benchmark::State& state) {
     const FileCalls saved = gFileCalls;
-    // Every call the input stream makes is served from memory: a table built
-    // whole, so a call added to the table cannot be left to the real one.
-    gFileCalls = FileCalls{MemoryOpen, MemoryRead, saved.write, MemoryClose,
-                           MemoryStat, saved.ftruncate, saved.exit};
+    gFileCalls = MemoryCalls;
     gText.assign(static_cast<size_t>(state.range(0)), '7');
     gText += "\r\n";
     RunInput in;
@@ -128,16 +139,13 @@ void BM_CombineWords(benchmark::State& state) {
 }
 BENCHMARK(BM_CombineWords)->Arg(16)->Arg(64)->Arg(254);
 
-ssize_t MemoryWrite(int, const void*, size_t count) { return static_cast<ssize_t>(count); }
-
 void BM_WriteNumber(benchmark::State& state) {
     std::mt19937_64 rng(42);
     const BigNumber n = Random(rng, static_cast<int>(state.range(0)));
     const FileCalls saved = gFileCalls;
-    gFileCalls = FileCalls{MemoryOpen, MemoryRead,      MemoryWrite, MemoryClose,
-                           MemoryStat, saved.ftruncate, saved.exit};
+    gFileCalls = MemoryCalls;
     RunOutput out;
-    out.fd = 3;
+    out.file = 3;
     out.count = 0;
     for (auto _ : state) {
         WriteNumber(out, n);

@@ -2,10 +2,6 @@
 // serves the bytes as "lowterms.out" in uneven chunks, collects "lowterms.2"
 // and the report, and catches the end of the process. Every outcome is checked
 // against GMP on the first two digit runs, found here independently.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -18,8 +14,9 @@
 
 namespace {
 
-constexpr int InputFd = 100;
-constexpr int OutputFd = 101;
+constexpr FileHandle InputFile = 100;
+constexpr FileHandle OutputFile = 101;
+constexpr FileHandle ReportFile = 1;
 
 const uint8_t* gData;
 size_t gSize;
@@ -29,47 +26,50 @@ std::string gReport;
 int gStatus;
 std::jmp_buf gEscape;
 
-int FakeOpen(const char* path, int, mode_t) {
-    if (std::strcmp(path, InputName) == 0) return InputFd;
-    if (std::strcmp(path, OutputName) == 0) return OutputFd;
-    errno = ENOENT;
-    return -1;
+int FakeOpenRead(const char* name, FileHandle& file) {
+    if (std::strcmp(name, InputName) != 0) return ENOENT;
+    file = InputFile;
+    return 0;
 }
 
-ssize_t FakeRead(int fd, void* buf, size_t count) {
-    if (fd != InputFd) {
-        errno = EBADF;
-        return -1;
-    }
+int FakeOpenWrite(const char* name, FileHandle& file) {
+    if (std::strcmp(name, OutputName) != 0) return ENOENT;
+    file = OutputFile;
+    return 0;
+}
+
+int FakeRead(FileHandle file, void* buf, int count, int& got) {
+    if (file != InputFile) return EBADF;
     size_t take = 1 + gPosition % 61;  // uneven chunks exercise every refill
-    if (take > count) take = count;
+    if (take > static_cast<size_t>(count)) take = static_cast<size_t>(count);
     if (take > gSize - gPosition) take = gSize - gPosition;
     std::memcpy(buf, gData + gPosition, take);
     gPosition += take;
-    return static_cast<ssize_t>(take);
+    got = static_cast<int>(take);
+    return 0;
 }
 
-ssize_t FakeWrite(int fd, const void* buf, size_t count) {
-    std::string& sink = fd == OutputFd ? gOutput : gReport;
-    sink.append(static_cast<const char*>(buf), count);
-    return static_cast<ssize_t>(count);
+int FakeWrite(FileHandle file, const void* buf, int count, int& stored) {
+    std::string& sink = file == OutputFile ? gOutput : gReport;
+    sink.append(static_cast<const char*>(buf), static_cast<size_t>(count));
+    stored = count;
+    return 0;
 }
 
-int FakeClose(int) { return 0; }
+int FakeClose(FileHandle) { return 0; }
 
 // The two files are distinct regular files.
-int FakeStat(int fd, struct stat* info) {
-    std::memset(info, 0, sizeof *info);
-    info->st_dev = 1;
-    info->st_ino = static_cast<ino_t>(fd);
-    info->st_mode = S_IFREG | 0644;
+int FakeIdentify(FileHandle file, FileIdentity& id) {
+    id = FileIdentity{1, static_cast<uint64_t>(file), true, true};
     return 0;
 }
 
-int FakeTruncate(int fd, off_t length) {
-    if (fd == OutputFd && length == 0) gOutput.clear();
+int FakeEmpty(FileHandle file) {
+    if (file == OutputFile) gOutput.clear();
     return 0;
 }
+
+FileHandle FakeStandardOutput() { return ReportFile; }
 
 [[noreturn]] void FakeExit(int status) {
     gStatus = status;
@@ -131,8 +131,8 @@ Expected Oracle(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    gFileCalls =
-        FileCalls{FakeOpen, FakeRead, FakeWrite, FakeClose, FakeStat, FakeTruncate, FakeExit};
+    gFileCalls = FileCalls{FakeOpenRead, FakeOpenWrite, FakeRead,           FakeWrite, FakeClose,
+                           FakeIdentify, FakeEmpty,     FakeStandardOutput, FakeExit};
     gData = data;
     gSize = size;
     gPosition = 0;

@@ -1,7 +1,5 @@
 // The run, in the order its failures must surface: the input opens before the
 // output is created, and both numbers are read before anything is computed.
-#include <csignal>
-
 #include "run/run.h"
 
 namespace {
@@ -18,11 +16,8 @@ RunOutput Output;
 }  // namespace
 
 void ReductionRun() {
-    // A write to a pipe whose reader has gone, or past the file-size limit,
-    // would otherwise end the process by a signal, without its report. Ignored,
-    // they make the write fail with EPIPE or EFBIG, which the report carries.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    // On POSIX, no signal of a failed write may end the run without its report.
+    PreparePlatform();
     OpenInput(Input, InputName);
     CreateOutput(Output, OutputName, Input);
     ReadNumber(Input, Numer);

@@ -1,7 +1,5 @@
 // The decimal text form: reading digit runs from fixture files, writing lines
 // byte for byte, and the two refusals of the reader.
-#include <unistd.h>
-
 #include "bignum/internal.h"
 #include "support.h"
 
@@ -170,9 +168,10 @@ struct Reading {
     bool atEnd;
 };
 
-size_t gChunk = 0;
-ssize_t ChunkedRead(int fd, void* buf, size_t count) {
-    return read(fd, buf, gChunk != 0 && count > gChunk ? gChunk : count);
+int gChunk = 0;
+FileCalls gPlatform;
+int ChunkedRead(FileHandle file, void* buffer, int count, int& got) {
+    return gPlatform.read(file, buffer, gChunk != 0 && count > gChunk ? gChunk : count, got);
 }
 
 Reading ReadWith(void (*reader)(RunInput&, BigNumber&), const std::string& bytes, int count,
@@ -180,7 +179,8 @@ Reading ReadWith(void (*reader)(RunInput&, BigNumber&), const std::string& bytes
     TempDir dir;
     WriteFile(dir / "in", bytes);
     const FileCalls saved = gFileCalls;
-    gChunk = chunk;
+    gPlatform = saved;
+    gChunk = static_cast<int>(chunk);
     gFileCalls.read = ChunkedRead;
     RunInput in;
     OpenInput(in, (dir / "in").c_str());

@@ -1,6 +1,6 @@
 // The failure report: the one way the process ends on a failed file call or a
 // refused operand.
-#include <unistd.h>
+#include <cstdlib>
 
 #include "textio/registry.h"
 #include "textio/textio.h"
@@ -45,9 +45,10 @@ void Fail(int code, Location where) {
     CloseOpenStreamsQuietly();
     char text[ReportMaxLength];
     const int length = FormatReport(code, where, text);
-    // One write, unbuffered: the report needs neither stdio nor the heap.
-    ssize_t ignored = gFileCalls.write(STDOUT_FILENO, text, static_cast<size_t>(length));
-    (void)ignored;
+    // One write, unbuffered: the report needs neither stdio nor the heap. A
+    // report that cannot be written is lost; the status still carries it.
+    int stored = 0;
+    static_cast<void>(gFileCalls.write(gFileCalls.standardOutput(), text, length, stored));
     gFileCalls.exit(code & 0xFF);
-    _exit(code & 0xFF);
+    std::_Exit(code & 0xFF);
 }

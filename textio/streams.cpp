@@ -1,17 +1,17 @@
 // RunInput and RunOutput over the file-system seam.
 //
-// Every call is checked at once; EINTR is retried for open, read, write and
-// ftruncate. A close interrupted by a signal is taken as done: on this
-// platform the descriptor is released either way, and closing it again could
-// only fail.
+// Every call is checked at once; a call that a signal interrupted is tried
+// again, for opening, reading, writing and emptying. A close interrupted by a
+// signal is taken as done: on POSIX the descriptor is released either way,
+// and closing it again could only fail.
 //
 // Why the output never empties the input
 // ---------------------------------------
 // The output is opened without emptying it, and emptied only once it is known
 // to be another file than the input: a name that leads back to the input (a
 // hard or symbolic link) must not destroy what it was about to read. A file
-// is known by its device and inode, taken from the open descriptors, so the
-// names and links that led there do not matter.
+// is known by its volume and index (device and inode on POSIX), taken from
+// the open descriptors, so the names and links that led there do not matter.
 //
 // Opening can itself change which file the input is. On a union mount, opening
 // a file of a lower layer for writing copies it up into the upper layer;
@@ -27,10 +27,6 @@
 // reading only, is never copied up by anything this program does. A change
 // made by another process at the same time is outside what any check here
 // could see.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "textio/registry.h"
@@ -38,27 +34,14 @@
 
 namespace {
 
-int PosixOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-
-constexpr FileCalls PosixFileCalls{PosixOpen, ::read,      ::write, ::close,
-                                   ::fstat,   ::ftruncate, ::_exit};
-
 // The streams open right now; one of each at a time.
 RunInput* gOpenInput = nullptr;
 RunOutput* gOpenOutput = nullptr;
 
-int OpenRetrying(const char* name, int flags, mode_t mode) {
-    int fd;
-    do {
-        fd = gFileCalls.open(name, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // Returns 0, or the error number of a close that failed.
-int CloseChecked(int fd) {
-    if (gFileCalls.close(fd) == 0 || errno == EINTR) return 0;
-    return errno;
+int CloseChecked(FileHandle file) {
+    const int error = gFileCalls.close(file);
+    return error == InterruptedError ? 0 : error;
 }
 
 // Writes the whole buffer. Returns 0, CodeShortWrite, or an error number.
@@ -67,60 +50,65 @@ int FlushBuffer(RunOutput& out) {
     const int count = out.count;
     out.count = 0;
     if (count == 0) return 0;
-    ssize_t stored;
+    int stored = 0;
+    int error;
     do {
-        stored = gFileCalls.write(out.fd, out.buffer, static_cast<size_t>(count));
-    } while (stored < 0 && errno == EINTR);
-    if (stored < 0) return errno;
+        error = gFileCalls.write(out.file, out.buffer, count, stored);
+    } while (error == InterruptedError);
+    if (error != 0) return error;
     if (stored < count) return CodeShortWrite;
     return 0;
 }
 
-}  // namespace
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.known && b.known && a.volume == b.volume && a.index == b.index;
+}
 
-FileCalls gFileCalls = PosixFileCalls;
+}  // namespace
 
 void CloseOpenStreamsQuietly() {
     if (gOpenOutput != nullptr) {
         RunOutput& out = *gOpenOutput;
         gOpenOutput = nullptr;
         FlushBuffer(out);
-        CloseChecked(out.fd);
+        CloseChecked(out.file);
     }
     if (gOpenInput != nullptr) {
         RunInput& in = *gOpenInput;
         gOpenInput = nullptr;
-        CloseChecked(in.fd);
+        CloseChecked(in.file);
     }
 }
 
 void OpenInput(RunInput& in, const char* name) {
-    in.fd = -1;
-    in.device = 0;
-    in.inode = 0;
+    in.file = NoFile;
+    in.id = FileIdentity{0, 0, false, false};
     in.atEnd = false;
     in.next = 0;
     in.count = 0;
-    const int fd = OpenRetrying(name, O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0) Fail(errno, sites::OpenInput);
-    in.fd = fd;
+    FileHandle file = NoFile;
+    int error;
+    do {
+        error = gFileCalls.openRead(name, file);
+    } while (error == InterruptedError);
+    if (error != 0) Fail(error, sites::OpenInput);
+    in.file = file;
     gOpenInput = &in;
-    struct stat info;
-    if (gFileCalls.fstat(fd, &info) != 0) Fail(errno, sites::InspectInput);
-    in.device = info.st_dev;
-    in.inode = info.st_ino;
+    error = gFileCalls.identify(file, in.id);
+    if (error != 0) Fail(error, sites::InspectInput);
 }
 
 bool RefillInput(RunInput& in) {
     in.next = 0;
     in.count = 0;
     if (in.atEnd) return false;
-    ssize_t got;
+    int got = 0;
+    int error;
     do {
-        got = gFileCalls.read(in.fd, in.buffer, InputBufferSize);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) Fail(errno, sites::ReadInput);
-    in.count = static_cast<int>(got);
+        error = gFileCalls.read(in.file, in.buffer, InputBufferSize, got);
+    } while (error == InterruptedError);
+    if (error != 0) Fail(error, sites::ReadInput);
+    in.count = got;
     std::memset(in.buffer + in.count, 0, InputSlack);
     if (got == 0) in.atEnd = true;
     return got > 0;
@@ -128,36 +116,40 @@ bool RefillInput(RunInput& in) {
 
 void CloseInput(RunInput& in) {
     if (gOpenInput == &in) gOpenInput = nullptr;
-    const int error = CloseChecked(in.fd);
+    const int error = CloseChecked(in.file);
     if (error != 0) Fail(error, sites::CloseInput);
 }
 
 void CreateOutput(RunOutput& out, const char* name, const RunInput& in) {
-    out.fd = -1;
+    out.file = NoFile;
     out.count = 0;
-    const int fd = OpenRetrying(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) Fail(errno, sites::CreateOutput);
-    out.fd = fd;
+    FileHandle file = NoFile;
+    int error;
+    do {
+        error = gFileCalls.openWrite(name, file);
+    } while (error == InterruptedError);
+    if (error != 0) Fail(error, sites::CreateOutput);
+    out.file = file;
     gOpenOutput = &out;
-    struct stat info;
-    if (gFileCalls.fstat(fd, &info) != 0) Fail(errno, sites::InspectOutput);
-    bool same = info.st_dev == in.device && info.st_ino == in.inode;
-    if (!same && in.fd >= 0) {
+    FileIdentity id;
+    error = gFileCalls.identify(file, id);
+    if (error != 0) Fail(error, sites::InspectOutput);
+    bool same = SameFile(id, in.id);
+    if (!same && in.file != NoFile) {
         // Which file the input is now that the output is open (see above).
-        struct stat now;
-        if (gFileCalls.fstat(in.fd, &now) != 0) Fail(errno, sites::ReinspectInput);
-        same = info.st_dev == now.st_dev && info.st_ino == now.st_ino;
+        FileIdentity now;
+        error = gFileCalls.identify(in.file, now);
+        if (error != 0) Fail(error, sites::ReinspectInput);
+        same = SameFile(id, now);
     }
     if (same) Fail(CodeOutputIsInput, sites::OutputIsInput);
-    // Only a regular file has contents to empty; a device or a pipe is not
-    // truncated (it cannot be) and is written as it is.
-    if (S_ISREG(info.st_mode)) {
-        int done;
-        do {
-            done = gFileCalls.ftruncate(fd, 0);
-        } while (done != 0 && errno == EINTR);
-        if (done != 0) Fail(errno, sites::EmptyOutput);
-    }
+    // Only a regular file has contents to empty; a device or a pipe is
+    // written as it is.
+    if (!id.regular) return;
+    do {
+        error = gFileCalls.empty(file);
+    } while (error == InterruptedError);
+    if (error != 0) Fail(error, sites::EmptyOutput);
 }
 
 void WriteBytes(RunOutput& out, const char* bytes, int count) {
@@ -181,7 +173,7 @@ void CloseOutput(RunOutput& out) {
     if (gOpenOutput == &out) gOpenOutput = nullptr;
     const int flushError = FlushBuffer(out);
     // The file is closed even when the last write failed, then that is reported.
-    const int closeError = CloseChecked(out.fd);
+    const int closeError = CloseChecked(out.file);
     if (flushError != 0) Fail(flushError, sites::WriteAtClose);
     if (closeError != 0) Fail(closeError, sites::CloseOutput);
 }

@@ -9,28 +9,54 @@
 // goes to standard output, and the exit status is the code's low 8 bits.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdint>
 
 // ---- the file-system seam ----
 
+// A file as the platform knows it: a descriptor on POSIX, a handle on
+// Windows. NoFile stands for none.
+using FileHandle = intptr_t;
+constexpr FileHandle NoFile = -1;
+
+// Which file is open: when known, equal volume and index mean the same file
+// (POSIX always knows; Windows knows for files on a disk). regular is false
+// for a device or a pipe, which has no contents to empty.
+struct FileIdentity {
+    uint64_t volume;
+    uint64_t index;
+    bool known;
+    bool regular;
+};
+
 // Every file call the streams and the failure report make goes through this
 // table, and so does the end of the process, so a test can make any single
 // call fail and a harness can catch a failure without losing the process.
-// Defaults to the POSIX calls and _exit.
+// Each call returns 0 or the platform's own error number for the failure
+// (errno on POSIX, GetLastError() on Windows). Defaults to the platform's
+// calls (textio/posix.cpp or textio/windows.cpp).
 struct FileCalls {
-    int (*open)(const char* path, int flags, mode_t mode);
-    ssize_t (*read)(int fd, void* buf, size_t count);
-    ssize_t (*write)(int fd, const void* buf, size_t count);
-    int (*close)(int fd);
-    int (*fstat)(int fd, struct stat* info);
-    int (*ftruncate)(int fd, off_t length);
+    int (*openRead)(const char* name, FileHandle& file);   // an existing file, reading only
+    int (*openWrite)(const char* name, FileHandle& file);  // created if missing, never emptied
+    int (*read)(FileHandle file, void* buffer, int count, int& got);  // got is 0 at the end
+    int (*write)(FileHandle file, const void* bytes, int count, int& stored);
+    int (*close)(FileHandle file);
+    int (*identify)(FileHandle file, FileIdentity& id);
+    int (*empty)(FileHandle file);  // to length 0
+    FileHandle (*standardOutput)();
     void (*exit)(int status);  // must not return; Fail ends the process if it does
 };
 
 extern FileCalls gFileCalls;
+
+// The error number of a call that a signal interrupted, which the streams
+// try again; platforms without such a thing give a number no call returns.
+extern const int InterruptedError;
+
+// Prepares the platform for a run before any file call: on POSIX, a write
+// to a pipe whose reader has gone, or past the file-size limit, would end
+// the process by a signal, without its report; ignored, the write fails and
+// the report carries the error.
+void PreparePlatform();
 
 // ---- failure report ----
 
@@ -70,9 +96,8 @@ constexpr int InputSlack = 8;
 constexpr unsigned char EndByte = 26;
 
 struct RunInput {
-    int fd;
-    dev_t device;  // which file is open, so the output can be told apart
-    ino_t inode;
+    FileHandle file;
+    FileIdentity id;  // which file is open, so the output can be told apart
     bool atEnd;
     int next;   // index of the next unread byte in buffer
     int count;  // bytes held in buffer
@@ -102,7 +127,7 @@ void CloseInput(RunInput& in);
 constexpr int OutputBufferSize = 128;
 
 struct RunOutput {
-    int fd;
+    FileHandle file;
     int count;  // bytes held in buffer
     unsigned char buffer[OutputBufferSize];
 };
@@ -111,7 +136,7 @@ struct RunOutput {
 // CodeOutputIsInput, before anything is emptied, when name leads to the file
 // that in has open, as it was when it opened or as it is once name is open;
 // otherwise an existing regular file is emptied. Devices and pipes are
-// written as they are. An in whose fd is below 0 has no file to protect.
+// written as they are. An in whose file is NoFile has no file to protect.
 void CreateOutput(RunOutput& out, const char* name, const RunInput& in);
 
 // Appends count bytes; the buffer is written out each time it fills.

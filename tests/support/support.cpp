@@ -1,7 +1,5 @@
 #include "support.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,69 +122,58 @@ namespace {
 
 FaultPlan gPlan;
 int gSeen[6];
+FileCalls gPlatform;  // the platform's own calls
 
 // True when this call is the one the plan makes fail.
 bool Due(Call call) { return gPlan.call == call && ++gSeen[static_cast<int>(call)] == gPlan.nth; }
 
-int FaultyOpen(const char* path, int flags, mode_t mode) {
-    if (Due(Call::Open)) {
-        errno = gPlan.error;
-        return -1;
-    }
-    return open(path, flags, mode);
+int FaultyOpenRead(const char* name, FileHandle& file) {
+    return Due(Call::Open) ? gPlan.error : gPlatform.openRead(name, file);
 }
 
-ssize_t FaultyRead(int fd, void* buf, size_t count) {
-    if (Due(Call::Read)) {
-        errno = gPlan.error;
-        return -1;
-    }
-    return read(fd, buf, count);
+int FaultyOpenWrite(const char* name, FileHandle& file) {
+    return Due(Call::Open) ? gPlan.error : gPlatform.openWrite(name, file);
 }
 
-ssize_t FaultyWrite(int fd, const void* buf, size_t count) {
-    if (fd != STDOUT_FILENO && Due(Call::Write)) {
+int FaultyRead(FileHandle file, void* buffer, int count, int& got) {
+    return Due(Call::Read) ? gPlan.error : gPlatform.read(file, buffer, count, got);
+}
+
+int FaultyWrite(FileHandle file, const void* bytes, int count, int& stored) {
+    if (file != gPlatform.standardOutput() && Due(Call::Write)) {
         if (gPlan.shortBy > 0) {
-            const size_t stored =
-                count > static_cast<size_t>(gPlan.shortBy) ? count - gPlan.shortBy : 0;
-            return write(fd, buf, stored);
+            return gPlatform.write(file, bytes, count > gPlan.shortBy ? count - gPlan.shortBy : 0,
+                                   stored);
         }
-        errno = gPlan.error;
-        return -1;
+        return gPlan.error;
     }
-    return write(fd, buf, count);
+    return gPlatform.write(file, bytes, count, stored);
 }
 
-int FaultyClose(int fd) {
+int FaultyClose(FileHandle file) {
     if (Due(Call::Close)) {
-        close(fd);
-        errno = gPlan.error;
-        return -1;
+        gPlatform.close(file);  // released either way, as a close that fails
+        return gPlan.error;
     }
-    return close(fd);
+    return gPlatform.close(file);
 }
 
-int FaultyStat(int fd, struct stat* info) {
-    if (Due(Call::Stat)) {
-        errno = gPlan.error;
-        return -1;
-    }
-    return fstat(fd, info);
+int FaultyIdentify(FileHandle file, FileIdentity& id) {
+    return Due(Call::Stat) ? gPlan.error : gPlatform.identify(file, id);
 }
 
-int FaultyTruncate(int fd, off_t length) {
-    if (Due(Call::Truncate)) {
-        errno = gPlan.error;
-        return -1;
-    }
-    return ftruncate(fd, length);
+int FaultyEmpty(FileHandle file) {
+    return Due(Call::Truncate) ? gPlan.error : gPlatform.empty(file);
 }
 
 }  // namespace
 
 void InjectFault(const FaultPlan& plan) {
+    static const FileCalls platform = gFileCalls;
+    gPlatform = platform;
     gPlan = plan;
     for (int& n : gSeen) n = 0;
-    gFileCalls = FileCalls{FaultyOpen, FaultyRead,     FaultyWrite, FaultyClose,
-                           FaultyStat, FaultyTruncate, _exit};
+    gFileCalls = FileCalls{FaultyOpenRead, FaultyOpenWrite, FaultyRead,
+                           FaultyWrite,    FaultyClose,     FaultyIdentify,
+                           FaultyEmpty,    platform.standardOutput, platform.exit};
 }

@@ -105,9 +105,11 @@ std::string ReadFile(const std::filesystem::path& p);
 enum class Call { Open, Read, Write, Close, Stat, Truncate };
 
 // Makes the nth file call (1-based) of one kind fail with error, or, for a write
-// with shortBy > 0, store shortBy bytes fewer than asked. Every other call
-// goes to the POSIX call; the report on standard output is never counted.
-// Installed into gFileCalls for the rest of the process.
+// with shortBy > 0, store shortBy bytes fewer than asked. Opening counts the
+// input's and the output's opens together; Stat is identifying a file and
+// Truncate emptying one. Every other call goes to the platform's call; the
+// report on standard output is never counted. Installed into gFileCalls for
+// the rest of the process.
 struct FaultPlan {
     Call call;
     int nth;
@@ -119,6 +121,6 @@ void InjectFault(const FaultPlan& plan);
 // A RunInput that names no file, for tests that write without reading.
 inline RunInput NoInput() {
     RunInput in{};
-    in.fd = -1;
+    in.file = NoFile;
     return in;
 }

@@ -1,0 +1,66 @@
+// The file-call table on POSIX: descriptors, errno, and the signals that a
+// write can raise.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "textio/textio.h"
+
+namespace {
+
+int OpenFile(const char* name, int flags, FileHandle& file) {
+    const int fd = ::open(name, flags | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    file = fd;
+    return 0;
+}
+
+int OpenRead(const char* name, FileHandle& file) { return OpenFile(name, O_RDONLY, file); }
+
+// Without O_TRUNC: the output is emptied only once it is known not to be the
+// input.
+int OpenWrite(const char* name, FileHandle& file) {
+    return OpenFile(name, O_WRONLY | O_CREAT, file);
+}
+
+int Read(FileHandle file, void* buffer, int count, int& got) {
+    const ssize_t n = ::read(static_cast<int>(file), buffer, static_cast<size_t>(count));
+    if (n < 0) return errno;
+    got = static_cast<int>(n);
+    return 0;
+}
+
+int Write(FileHandle file, const void* bytes, int count, int& stored) {
+    const ssize_t n = ::write(static_cast<int>(file), bytes, static_cast<size_t>(count));
+    if (n < 0) return errno;
+    stored = static_cast<int>(n);
+    return 0;
+}
+
+int Close(FileHandle file) { return ::close(static_cast<int>(file)) == 0 ? 0 : errno; }
+
+int Identify(FileHandle file, FileIdentity& id) {
+    struct stat info;
+    if (::fstat(static_cast<int>(file), &info) != 0) return errno;
+    id = FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), true,
+                      S_ISREG(info.st_mode)};
+    return 0;
+}
+
+int Empty(FileHandle file) { return ::ftruncate(static_cast<int>(file), 0) == 0 ? 0 : errno; }
+
+FileHandle StandardOutput() { return STDOUT_FILENO; }
+
+}  // namespace
+
+FileCalls gFileCalls{OpenRead, OpenWrite, Read, Write, Close, Identify, Empty, StandardOutput, _exit};
+
+const int InterruptedError = EINTR;
+
+void PreparePlatform() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
