@@ -13,6 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Windows' own error numbers, which the program reports there (GetLastError).
+constexpr int WindowsFileNotFound = 2;
+constexpr int WindowsAccessDenied = 5;
+constexpr int WindowsDiskFull = 112;
+
+#define SKIP_UNDER_WINE(reason) \
+    if (ProgramIsForWindows()) GTEST_SKIP() << "not for the Windows program under Wine: " << reason
+
 struct ProgramRun {
     ChildResult result;
     bool outputExists;
@@ -153,6 +161,13 @@ TEST(ProgramFailure, InputIsAFolder) {
     TempDir dir;
     fs::create_directory(dir / "lowterms.out");
     const ChildResult r = RunProgram(dir.path);
+    if (ProgramIsForWindows()) {
+        // Windows refuses to open a folder as a file at all.
+        EXPECT_EQ(r.status, WindowsAccessDenied);
+        EXPECT_EQ(r.output, ReportLine(WindowsAccessDenied, sites::OpenInput));
+        EXPECT_FALSE(fs::exists(dir / "lowterms.2"));
+        return;
+    }
     EXPECT_EQ(r.status, EISDIR);
     EXPECT_EQ(r.output, ReportLine(EISDIR, sites::ReadInput));
     EXPECT_EQ(ReadFile(dir / "lowterms.2"), "");  // created before the first read
@@ -166,15 +181,16 @@ struct OutputTrap {
 };
 
 TEST(ProgramFailure, OutputCannotBeWritten) {
+    const bool windows = ProgramIsForWindows();
     const OutputTrap traps[] = {
         {"output is a folder", [](const TempDir& d) { fs::create_directory(d / "lowterms.2"); },
-         EISDIR, sites::CreateOutput},
+         windows ? WindowsAccessDenied : EISDIR, sites::CreateOutput},
         {"output links into a missing folder",
          [](const TempDir& d) { fs::create_symlink(d / "missing" / "file", d / "lowterms.2"); },
-         ENOENT, sites::CreateOutput},
+         windows ? WindowsFileNotFound : ENOENT, sites::CreateOutput},
         {"output links to a full device",
-         [](const TempDir& d) { fs::create_symlink("/dev/full", d / "lowterms.2"); }, ENOSPC,
-         sites::WriteAtClose},
+         [](const TempDir& d) { fs::create_symlink("/dev/full", d / "lowterms.2"); },
+         windows ? WindowsDiskFull : ENOSPC, sites::WriteAtClose},
     };
     for (const auto& t : traps) {
         SCOPED_TRACE(t.name);
@@ -192,8 +208,38 @@ TEST(ProgramFailure, FullDeviceFailsMidStreamForLongOutput) {
     WriteFile(dir / "lowterms.out", std::string(1016, '7') + " 1");
     fs::create_symlink("/dev/full", dir / "lowterms.2");
     const ChildResult r = RunProgram(dir.path);
-    EXPECT_EQ(r.status, ENOSPC);
-    EXPECT_EQ(r.output, ReportLine(ENOSPC, sites::WriteFull));
+    const int full = ProgramIsForWindows() ? WindowsDiskFull : ENOSPC;
+    EXPECT_EQ(r.status, full);
+    EXPECT_EQ(r.output, ReportLine(full, sites::WriteFull));
+}
+
+TEST(ProgramFailure, ReadOnlyOutputIsReportedAndKept) {
+    // Root may write a read-only file, so as root the program runs as the
+    // unprivileged user nobody, in a folder it may enter.
+    const bool root = geteuid() == 0;
+    if (root && ProgramIsForWindows()) {
+        GTEST_SKIP() << "Wine runs as root here and would write the read-only file; its prefix "
+                        "belongs to root, so it cannot run as another user";
+    }
+    TempDir dir;
+    WriteFile(dir / "lowterms.out", "12/18");
+    WriteFile(dir / "lowterms.2", "an earlier result");
+    fs::permissions(dir / "lowterms.2", fs::perms::owner_read | fs::perms::group_read |
+                                            fs::perms::others_read);
+    fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec);
+    fs::permissions(dir / "lowterms.out", fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
+    const auto asNobody = [root] {
+        constexpr uid_t Nobody = 65534;
+        if (root && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(122);
+    };
+    const ChildResult r = RunProgramWith(dir.path, {asNobody, {}});
+    const int denied = ProgramIsForWindows() ? WindowsAccessDenied : EACCES;
+    EXPECT_EQ(r.status, denied);
+    EXPECT_EQ(r.output, ReportLine(denied, sites::CreateOutput));
+    EXPECT_EQ(ReadFile(dir / "lowterms.2"), "an earlier result");
 }
 
 TEST(ProgramFailure, BadInputIsRefusedWithoutHanging) {
@@ -250,6 +296,7 @@ TEST(ProgramFailure, OutputThatLeadsToTheInputLeavesTheInputWhole) {
 }
 
 TEST(ProgramFailure, OutputThatBecomesTheInputOnAUnionMountIsRefused) {
+    SKIP_UNDER_WINE("Wine's server would have to start inside the new namespaces");
     // On an overlay, "lowterms.2" links to "lowterms.out" in the lower layer,
     // which has a second hard link: opening the output copies the input up
     // into a new inode, which the input's descriptor then reads. The mount is
@@ -284,6 +331,8 @@ TEST(ProgramFailure, OutputThatBecomesTheInputOnAUnionMountIsRefused) {
 // ---- no death by signal ----
 
 TEST(ProgramFailure, OutputPipeWhoseReaderHasGoneIsReported) {
+    SKIP_UNDER_WINE("Windows has no FIFOs; Wine opens one for reading and writing, so its reader "
+                    "never goes");
     // Both files are pipes, so the test decides the order: the program has
     // both open before its reader goes, and reads its input only after.
     TempDir dir;
@@ -315,6 +364,7 @@ TEST(ProgramFailure, ReportToAClosedPipeStillEndsWithItsCode) {
 }
 
 TEST(ProgramFailure, FileSizeLimitIsReportedNotASignal) {
+    SKIP_UNDER_WINE("Wine writes files of its own and does not start under a file-size limit");
     const std::string numer(1016, '7');
     const std::string want = numer + "\r\n1\r\n";
     const struct {

@@ -27,6 +27,7 @@ struct HeapCase {
 }
 
 TEST(Resources, ARunUsesNoHeap) {
+    if (UnderLauncher()) GTEST_SKIP() << "measures the native build; LOWTERMS_PROGRAM names another";
 #ifndef LOWTERMS_NOHEAP_EXE
     GTEST_SKIP() << "the allocator cannot be replaced under the sanitizers or coverage";
 #else
@@ -73,6 +74,7 @@ void WriteRepeated(const fs::path& p, const std::string& chunk, int count,
 }
 
 TEST(Resources, MemoryStaysFlatAsTheInputGrows) {
+    if (UnderLauncher()) GTEST_SKIP() << "measures the native build; LOWTERMS_PROGRAM names another";
     TempDir small;
     WriteFile(small / "lowterms.out", "12/18");
     const long base = PeakKiB(small);

@@ -60,6 +60,16 @@ int FlushBuffer(RunOutput& out) {
     return 0;
 }
 
+// Opens name with the table's call open, trying again while a signal
+// interrupts it; returns 0 or the error.
+int OpenRetrying(int (*open)(const char*, FileHandle&), const char* name, FileHandle& file) {
+    int error;
+    do {
+        error = open(name, file);
+    } while (error == InterruptedError);
+    return error;
+}
+
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
     return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
@@ -87,10 +97,7 @@ void OpenInput(RunInput& in, const char* name) {
     in.next = 0;
     in.count = 0;
     FileHandle file = NoFile;
-    int error;
-    do {
-        error = gFileCalls.openRead(name, file);
-    } while (error == InterruptedError);
+    int error = OpenRetrying(gFileCalls.openRead, name, file);
     if (error != 0) Fail(error, sites::OpenInput);
     in.file = file;
     gOpenInput = &in;
@@ -124,10 +131,7 @@ void CreateOutput(RunOutput& out, const char* name, const RunInput& in) {
     out.file = NoFile;
     out.count = 0;
     FileHandle file = NoFile;
-    int error;
-    do {
-        error = gFileCalls.openWrite(name, file);
-    } while (error == InterruptedError);
+    int error = OpenRetrying(gFileCalls.openWrite, name, file);
     if (error != 0) Fail(error, sites::CreateOutput);
     out.file = file;
     gOpenOutput = &out;

@@ -1,7 +1,11 @@
-// Runs the built program as a separate process.
+// Runs the program under test as a separate process: the build's own
+// program, or the one that LOWTERMS_PROGRAM names, after its launcher.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
 
 #include "support.h"
 
@@ -9,17 +13,43 @@
 #error "LOWTERMS_EXE must name the built program"
 #endif
 
-ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-    return RunExecutable(LOWTERMS_EXE, dir, args);
+const std::vector<std::string>& ProgramWords() {
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> w;
+        const char* named = std::getenv("LOWTERMS_PROGRAM");
+        if (named == nullptr || *named == '\0') return std::vector<std::string>{LOWTERMS_EXE};
+        std::istringstream split(named);
+        for (std::string word; split >> word;) w.push_back(word);
+        return w;
+    }();
+    return words;
 }
 
-std::string ProgramCommand() { return std::string("'") + LOWTERMS_EXE + "'"; }
+bool UnderLauncher() {
+    const char* named = std::getenv("LOWTERMS_PROGRAM");
+    return named != nullptr && *named != '\0';
+}
+
+bool ProgramIsForWindows() {
+    const std::string& program = ProgramWords().back();
+    return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+}
+
+std::string ProgramCommand() {
+    std::string command;
+    for (const std::string& word : ProgramWords()) {
+        command += (command.empty() ? "'" : " '") + word + "'";
+    }
+    return command;
+}
 
 namespace {
 
-ChildResult Run(const char* exe, const std::filesystem::path& dir,
+// Runs words (a program found on PATH, then its arguments) and args in dir.
+ChildResult Run(const std::vector<std::string>& words, const std::filesystem::path& dir,
                 const std::vector<std::string>& args, const RunSetup& setup) {
-    std::vector<char*> argv{const_cast<char*>(exe)};
+    std::vector<char*> argv;
+    for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     return RunInChild(
@@ -30,7 +60,7 @@ ChildResult Run(const char* exe, const std::filesystem::path& dir,
             signal(SIGPIPE, SIG_DFL);
             signal(SIGXFSZ, SIG_DFL);
             if (setup.prepare) setup.prepare();
-            execv(exe, argv.data());
+            execvp(argv[0], argv.data());
             _exit(121);
         },
         setup.meanwhile);
@@ -38,11 +68,15 @@ ChildResult Run(const char* exe, const std::filesystem::path& dir,
 
 }  // namespace
 
+ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    return Run(ProgramWords(), dir, args, {});
+}
+
 ChildResult RunExecutable(const char* exe, const std::filesystem::path& dir,
                           const std::vector<std::string>& args) {
-    return Run(exe, dir, args, {});
+    return Run({exe}, dir, args, {});
 }
 
 ChildResult RunProgramWith(const std::filesystem::path& dir, const RunSetup& setup) {
-    return Run(LOWTERMS_EXE, dir, {}, setup);
+    return Run(ProgramWords(), dir, {}, setup);
 }

@@ -62,12 +62,20 @@ struct ChildResult {
 ChildResult RunInChild(const std::function<void()>& body,
                        const std::function<void()>& meanwhile = {});
 
-// Runs the built program in dir with no arguments and standard input on
-// /dev/null (defined for the end-to-end tests only).
+// The program under test (defined for the end-to-end tests only): the
+// build's own, or the words of LOWTERMS_PROGRAM, a launcher and its
+// arguments followed by a program built for another platform, such as
+// "wine build/windows/run/lowterms.exe" or "qemu-aarch64 -L
+// /usr/aarch64-linux-gnu build/arm64/run/lowterms".
+const std::vector<std::string>& ProgramWords();
+bool UnderLauncher();        // LOWTERMS_PROGRAM is set
+bool ProgramIsForWindows();  // the program is a .exe
+
+// Runs the program under test in dir with no arguments and standard input on
+// /dev/null.
 ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args = {});
 
-// The command line that starts the built program, for a shell (defined for
-// the end-to-end tests only).
+// The command line that starts the program under test, for a shell.
 std::string ProgramCommand();
 
 // The same for any executable.
