@@ -26,11 +26,10 @@ struct HeapCase {
     return pair;
 }
 
+// Only where the build has the program with the refusing allocator (not
+// under the sanitizers or coverage; see tests/CMakeLists.txt).
+#ifdef LOWTERMS_NOHEAP_EXE
 TEST(Resources, ARunUsesNoHeap) {
-    if (UnderLauncher()) GTEST_SKIP() << "measures the native build; LOWTERMS_PROGRAM names another";
-#ifndef LOWTERMS_NOHEAP_EXE
-    GTEST_SKIP() << "the allocator cannot be replaced under the sanitizers or coverage";
-#else
     const std::string numer(1016, '9');
     const std::string denom = numer.substr(0, 1015) + "8";
     const auto [fibA, fibB] = FibonacciPair();
@@ -51,8 +50,8 @@ TEST(Resources, ARunUsesNoHeap) {
             EXPECT_EQ(ReadFile(dir / "lowterms.2"), c.output);
         }
     }
-#endif
 }
+#endif
 
 // Runs the program on the input in dir through the peak-size probe; returns
 // the peak resident size in KiB.
@@ -74,7 +73,6 @@ void WriteRepeated(const fs::path& p, const std::string& chunk, int count,
 }
 
 TEST(Resources, MemoryStaysFlatAsTheInputGrows) {
-    if (UnderLauncher()) GTEST_SKIP() << "measures the native build; LOWTERMS_PROGRAM names another";
     TempDir small;
     WriteFile(small / "lowterms.out", "12/18");
     const long base = PeakKiB(small);

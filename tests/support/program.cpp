@@ -25,11 +25,6 @@ const std::vector<std::string>& ProgramWords() {
     return words;
 }
 
-bool UnderLauncher() {
-    const char* named = std::getenv("LOWTERMS_PROGRAM");
-    return named != nullptr && *named != '\0';
-}
-
 bool ProgramIsForWindows() {
     const std::string& program = ProgramWords().back();
     return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;

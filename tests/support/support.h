@@ -68,7 +68,6 @@ ChildResult RunInChild(const std::function<void()>& body,
 // "wine build/windows/run/lowterms.exe" or "qemu-aarch64 -L
 // /usr/aarch64-linux-gnu build/arm64/run/lowterms".
 const std::vector<std::string>& ProgramWords();
-bool UnderLauncher();        // LOWTERMS_PROGRAM is set
 bool ProgramIsForWindows();  // the program is a .exe
 
 // Runs the program under test in dir with no arguments and standard input on
