@@ -45,9 +45,14 @@ int MemoryEmpty(FileHandle) { return 0; }
 
 // Every call the streams make is served from memory: a table built whole, so
 // a call added to the table cannot be left to the real one.
-const FileCalls MemoryCalls{MemoryOpen,     MemoryOpen,  MemoryRead,
-                            MemoryWrite,    MemoryClose, MemoryIdentify,
-                            MemoryEmpty,    [] { return FileHandle{1}; },
+const FileCalls MemoryCalls{MemoryOpen,
+                            MemoryOpen,
+                            MemoryRead,
+                            MemoryWrite,
+                            MemoryClose,
+                            MemoryIdentify,
+                            MemoryEmpty,
+                            [] { return FileHandle{1}; },
                             [](int) { std::abort(); }};
 
 BigNumber Random(std::mt19937_64& rng, int limbs) {
@@ -151,8 +156,7 @@ void BM_WriteNumber(benchmark::State& state) {
         WriteNumber(out, n);
         benchmark::DoNotOptimize(out);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) *
-                            LimbDigits);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * LimbDigits);
     gFileCalls = saved;
 }
 BENCHMARK(BM_WriteNumber)->Arg(1)->Arg(4)->Arg(64)->Arg(254);

@@ -112,7 +112,7 @@ namespace {
 // more than a wide number can hold.
 constexpr int DivideWorkWords = WideWords + 1;
 static_assert(WordBase % 2 == 0, "the normalised top word is at least W/2");
-static_assert((Uint128{WordBase} - 1) * (WordBase - 1) + 2 * (WordBase - 1) ==
+static_assert((Uint128{WordBase} - 1) * (WordBase - 1) + 2 * (Uint128{WordBase} - 1) ==
                   Uint128{WordBase} * WordBase - 1,
               "a word of the subtraction is at most W^2 - 1, its carry at most W - 1");
 static_assert(Uint128{WordBase} * WordBase + WordBase < (Uint128{1} << 107),
@@ -175,13 +175,15 @@ void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, Wid
         return;
     }
     if (n == 1) {
-        rem.word[0] = ShortDivideWords(p.word, m, q.word[0], quot ? quot->word : nullptr);
+        rem.word[0] =
+            ShortDivideWords(p.word, m, q.word[0], quot != nullptr ? quot->word : nullptr);
         rem.length = 1;
         if (quot != nullptr) SetWideLength(*quot, m);
         return;
     }
-    uint64_t u[DivideWorkWords];
-    uint64_t v[WideWords + 1];
+    // Zero-filled, so that every word the steps read is one they were given.
+    uint64_t u[DivideWorkWords] = {};
+    uint64_t v[WideWords + 1] = {};
     const uint64_t f = WordBase / (q.word[n - 1] + 1);
     MultiplyWords(q.word, n, f, v);  // v[n] is 0: the product has n words
     MultiplyWords(p.word, m, f, u);
@@ -221,7 +223,7 @@ void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, Wid
             uint64_t c = 0;
             for (int i = 0; i < n; ++i) {
                 uint64_t s = u[i + j] + v[i] + c;
-                c = s >= WordBase;
+                c = static_cast<uint64_t>(s >= WordBase);
                 s -= c * WordBase;
                 u[i + j] = s;
             }

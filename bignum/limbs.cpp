@@ -64,7 +64,8 @@ void SubShifted(BigNumber& x, const BigNumber& y, int16_t shift) {
     //    next: a chain, which needs a 0 just above a negative limb.
     int16_t chained = 0;
     for (int i = 1; i <= ylength; ++i) {
-        chained = static_cast<int16_t>(chained | ((xs[i] == 0) & negative.word[i - 1]));
+        chained =
+            static_cast<int16_t>(chained | (static_cast<int>(xs[i] == 0) & negative.word[i - 1]));
     }
     int borrow;
     if (chained == 0) {
@@ -80,8 +81,8 @@ void SubShifted(BigNumber& x, const BigNumber& y, int16_t shift) {
         borrow = 0;
         for (int i = 1; i <= ylength; ++i) {
             const int v = xs[i] - borrow;
-            borrow = v < 0;
-            xs[i] = static_cast<int16_t>(v + (borrow ? LimbBase : 0));
+            borrow = static_cast<int>(v < 0);
+            xs[i] = static_cast<int16_t>(v + (borrow != 0 ? LimbBase : 0));
         }
     }
     // 5. The borrow out of y's top limb runs on through x's zero limbs. Under
@@ -89,8 +90,8 @@ void SubShifted(BigNumber& x, const BigNumber& y, int16_t shift) {
     //    a broken guarantee inside the record.
     for (int k = ylength + shift + 1; borrow != 0 && k <= top; ++k) {
         const int v = x.word[k] - 1;
-        borrow = v < 0;
-        x.word[k] = static_cast<int16_t>(v + (borrow ? LimbBase : 0));
+        borrow = static_cast<int>(v < 0);
+        x.word[k] = static_cast<int16_t>(v + (borrow != 0 ? LimbBase : 0));
     }
     SetCanonicalLength(x, top);
 }

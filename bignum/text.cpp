@@ -106,7 +106,7 @@ void LimbsToBlock(int high, int low, char* text) {
     const uint64_t hundreds = ((v * 5243) >> 19) & 0x0000007F0000007F;  // v / 100 in each lane
     v = hundreds | (v - hundreds * 100) << 16;  // pairs of digits in 16-bit lanes, in text order
     const uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000F;  // v / 10 in each lane
-    v = tens | (v - tens * 10) << 8;                                // digits in bytes, in order
+    v = tens | (v - tens * 10) << 8;                               // digits in bytes, in order
     StoreBlock(v + ZeroText, text);
 }
 

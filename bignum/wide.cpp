@@ -56,6 +56,7 @@
 // has been read, so the combination works in place; and as both operands'
 // words above n were 0, so are the results' above what is written.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "bignum/internal.h"
@@ -72,7 +73,7 @@ static_assert(LimbsPerWord * (RecordWideWords - 1) + 3 == MaxLimbs);
 
 // Offsets of the combination (see the essay above).
 constexpr int64_t CarryBias = 2 * CofactorLimit;
-constexpr Uint128 CombineOffset = Uint128{2 * static_cast<uint64_t>(CofactorLimit)} * WordBase;
+constexpr Uint128 CombineOffset = Uint128{2} * static_cast<uint64_t>(CofactorLimit) * WordBase;
 static_assert(4 * static_cast<Uint128>(CofactorLimit) < (Uint128{1} << 64),
               "the biased carry, at most 4L, fits 64 bits");
 static_assert(2 * static_cast<Uint128>(CofactorLimit) * WordBase < (Uint128{1} << 126),
@@ -111,7 +112,7 @@ void PackNumber(const BigNumber& n, WideNumber& w) {
     const int16_t* limb = n.word + 1;  // limb[k] is limb k + 1
     const int full = limbs / LimbsPerWord;
     for (int j = 0; j < full; ++j) {
-        const int16_t* g = limb + LimbsPerWord * j;
+        const int16_t* g = limb + static_cast<ptrdiff_t>(LimbsPerWord) * j;
         w.word[j] = static_cast<uint64_t>(g[0]) + static_cast<uint64_t>(g[1]) * R +
                     static_cast<uint64_t>(g[2]) * R2 + static_cast<uint64_t>(g[3]) * R3;
     }
@@ -136,7 +137,7 @@ void UnpackNumber(const WideNumber& w, BigNumber& n) {
         const uint64_t v = w.word[j];
         const auto low = static_cast<uint32_t>(v % R2);
         const auto high = static_cast<uint32_t>(v / R2);
-        int16_t* g = limb + LimbsPerWord * j;
+        int16_t* g = limb + static_cast<ptrdiff_t>(LimbsPerWord) * j;
         g[0] = static_cast<int16_t>(low % R);
         g[1] = static_cast<int16_t>(low / R);
         g[2] = static_cast<int16_t>(high % R);
@@ -156,8 +157,8 @@ namespace {
 // sum of two products and a carry.
 // Out of line, so that the loop has the registers to itself.
 template <bool Odd>
-[[gnu::noinline]] void CombinePattern(WideNumber& x, WideNumber& y, uint64_t p1, uint64_t m1, uint64_t p2,
-                    uint64_t m2) {
+[[gnu::noinline]] void CombinePattern(WideNumber& x, WideNumber& y, uint64_t p1, uint64_t m1,
+                                      uint64_t p2, uint64_t m2) {
     const int length = std::max(x.length, y.length);
     uint64_t* xs = x.word;
     uint64_t* ys = y.word;

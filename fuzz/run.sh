@@ -9,6 +9,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+
+# libFuzzer and the sanitizers come with clang's runtime, a package of its
+# own: without it CMake's compiler test would fail with no word of why.
+if ! command -v clang++ >/dev/null; then
+  echo "fuzzing needs clang: sudo apt-get install clang" >&2
+  exit 1
+fi
+clang_major=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+  >"$probe/probe.cpp"
+if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>"$probe/log"; then
+  echo "fuzzing needs clang's sanitizer runtime, which is not installed:" >&2
+  echo "  sudo apt-get install libclang-rt-$clang_major-dev" >&2
+  echo "(clang++ said: $(head -n 3 "$probe/log"))" >&2
+  exit 1
+fi
+
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
 failed=0

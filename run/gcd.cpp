@@ -168,8 +168,8 @@ Window TakeWindow(const WideNumber& u, const WideNumber& v) {
     const int n = u.length;
     const int top = n - 1;
     if (n == 2) {
-        return {Uint128{u.word[1]} * WordBase + u.word[0], Uint128{v.word[1]} * WordBase + v.word[0],
-                true};
+        return {Uint128{u.word[1]} * WordBase + u.word[0],
+                Uint128{v.word[1]} * WordBase + v.word[0], true};
     }
     const int t = DigitCount(u.word[top]);
     if (t >= WindowSpare || n == 3) {
@@ -346,7 +346,8 @@ void FinishInWords(uint64_t u, uint64_t v, BigNumber& g) {
 // The value of a record of at most four limbs.
 uint64_t SmallValue(const BigNumber& n) {
     uint64_t value = 0;
-    for (int i = n.word[0]; i >= 1; --i) value = value * LimbBase + static_cast<uint64_t>(n.word[i]);
+    for (int i = n.word[0]; i >= 1; --i)
+        value = value * LimbBase + static_cast<uint64_t>(n.word[i]);
     return value;
 }
 

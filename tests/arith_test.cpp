@@ -228,7 +228,7 @@ struct Refusal {
 };
 
 TEST(Capacity, OperandsBeyondTheRecordAreRefused) {
-    const BigNumber full = FromDecimal(Nines(1020));     // 255 limbs
+    const BigNumber full = FromDecimal(Nines(1020));  // 255 limbs
     const BigNumber one = FromDecimal("1");
     const Refusal refusals[] = {
         {"sum with a 255-limb operand",

@@ -224,11 +224,10 @@ TEST(ProgramFailure, ReadOnlyOutputIsReportedAndKept) {
     TempDir dir;
     WriteFile(dir / "lowterms.out", "12/18");
     WriteFile(dir / "lowterms.2", "an earlier result");
-    fs::permissions(dir / "lowterms.2", fs::perms::owner_read | fs::perms::group_read |
-                                            fs::perms::others_read);
-    fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read |
-                                  fs::perms::others_exec);
+    fs::permissions(dir / "lowterms.2",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(dir / "lowterms.out", fs::perms::owner_read | fs::perms::owner_write |
                                               fs::perms::group_read | fs::perms::others_read);
     const auto asNobody = [root] {
@@ -331,8 +330,9 @@ TEST(ProgramFailure, OutputThatBecomesTheInputOnAUnionMountIsRefused) {
 // ---- no death by signal ----
 
 TEST(ProgramFailure, OutputPipeWhoseReaderHasGoneIsReported) {
-    SKIP_UNDER_WINE("Windows has no FIFOs; Wine opens one for reading and writing, so its reader "
-                    "never goes");
+    SKIP_UNDER_WINE(
+        "Windows has no FIFOs; Wine opens one for reading and writing, so its reader "
+        "never goes");
     // Both files are pipes, so the test decides the order: the program has
     // both open before its reader goes, and reads its input only after.
     TempDir dir;

@@ -203,7 +203,8 @@ void CheckReaders(const std::string& bytes, int count, size_t chunk) {
     const Reading plain = ReadWith(ReadNumberPlain, bytes, count, chunk);
     for (int i = 0; i < count; ++i) {
         ASSERT_TRUE(IsCanonical(fast.numbers[i])) << "number " << i << " chunk " << chunk;
-        ASSERT_TRUE(IsEqual(fast.numbers[i], plain.numbers[i])) << "number " << i << " chunk " << chunk;
+        ASSERT_TRUE(IsEqual(fast.numbers[i], plain.numbers[i]))
+            << "number " << i << " chunk " << chunk;
     }
     ASSERT_EQ(fast.next, plain.next) << "chunk " << chunk;
     ASSERT_EQ(fast.atEnd, plain.atEnd) << "chunk " << chunk;
@@ -238,7 +239,8 @@ TEST(ReadNumber, LongestRunEndsAtEveryPlaceAroundABufferEnd) {
     for (int end = InputBufferSize - 10; end <= InputBufferSize + 10; ++end) {
         const std::string text = std::string(end - OperandDigits, '-') + run + " 5";
         ASSERT_NO_FATAL_FAILURE(CheckReaders(text, 2, 0)) << "end=" << end;
-        ASSERT_NO_FATAL_FAILURE(CheckReaders(text.substr(0, text.size() - 2), 1, 0)) << "end=" << end;
+        ASSERT_NO_FATAL_FAILURE(CheckReaders(text.substr(0, text.size() - 2), 1, 0))
+            << "end=" << end;
     }
 }
 

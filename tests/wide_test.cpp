@@ -46,7 +46,9 @@ WideNumber RandomWide(std::mt19937_64& rng, int words) {
     const int style = static_cast<int>(rng() % 3);
     for (int i = 0; i < words; ++i) {
         const uint64_t r = rng() % WordBase;
-        w.word[i] = style == 0 ? r : style == 1 ? (rng() % 4 ? WordBase - 1 : r) : (rng() % 4 ? 0 : r);
+        w.word[i] = style == 0   ? r
+                    : style == 1 ? (rng() % 4 ? WordBase - 1 : r)
+                                 : (rng() % 4 ? 0 : r);
     }
     if (w.word[words - 1] == 0) w.word[words - 1] = 1 + rng() % (WordBase - 1);
     w.length = words;

@@ -56,11 +56,13 @@ FileHandle StandardOutput() { return STDOUT_FILENO; }
 
 }  // namespace
 
-FileCalls gFileCalls{OpenRead, OpenWrite, Read, Write, Close, Identify, Empty, StandardOutput, _exit};
+FileCalls gFileCalls{OpenRead, OpenWrite, Read,           Write, Close,
+                     Identify, Empty,     StandardOutput, _exit};
 
 const int InterruptedError = EINTR;
 
 void PreparePlatform() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    // Setting a disposition to SIG_IGN fails only for an invalid signal.
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
+    static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
 }

@@ -16,7 +16,10 @@ int LastError() {
     return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : static_cast<int>(error);
 }
 
-HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+// The table holds a handle as the integer it is; Win32 takes it as a pointer.
+HANDLE AsHandle(FileHandle file) {
+    return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr): the handle itself
+}
 
 // Opens name (UTF-8) with the given access and disposition. Other programs
 // may read, write or delete it meanwhile, so that the output can open the
@@ -27,7 +30,7 @@ int OpenFile(const char* name, DWORD access, DWORD disposition, FileHandle& file
                             static_cast<int>(sizeof wide / sizeof wide[0])) == 0) {
         return LastError();
     }
-    const HANDLE handle =
+    HANDLE handle =
         CreateFileW(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
@@ -46,7 +49,7 @@ int OpenWrite(const char* name, FileHandle& file) {
 
 int Read(FileHandle file, void* buffer, int count, int& got) {
     DWORD n = 0;
-    if (!ReadFile(AsHandle(file), buffer, static_cast<DWORD>(count), &n, nullptr)) {
+    if (ReadFile(AsHandle(file), buffer, static_cast<DWORD>(count), &n, nullptr) == FALSE) {
         // A pipe whose writer has gone has simply ended.
         if (GetLastError() == ERROR_BROKEN_PIPE) {
             got = 0;
@@ -60,14 +63,14 @@ int Read(FileHandle file, void* buffer, int count, int& got) {
 
 int Write(FileHandle file, const void* bytes, int count, int& stored) {
     DWORD n = 0;
-    if (!WriteFile(AsHandle(file), bytes, static_cast<DWORD>(count), &n, nullptr)) {
+    if (WriteFile(AsHandle(file), bytes, static_cast<DWORD>(count), &n, nullptr) == FALSE) {
         return LastError();
     }
     stored = static_cast<int>(n);
     return 0;
 }
 
-int Close(FileHandle file) { return CloseHandle(AsHandle(file)) ? 0 : LastError(); }
+int Close(FileHandle file) { return CloseHandle(AsHandle(file)) != FALSE ? 0 : LastError(); }
 
 // A file on a disk has a volume serial number and a file index; a console,
 // a pipe or a device such as NUL has neither, and nothing to empty.
@@ -78,7 +81,7 @@ int Identify(FileHandle file, FileIdentity& id) {
     if (type == FILE_TYPE_UNKNOWN && GetLastError() != ERROR_SUCCESS) return LastError();
     if (type != FILE_TYPE_DISK) return 0;
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(AsHandle(file), &info)) return LastError();
+    if (GetFileInformationByHandle(AsHandle(file), &info) == FALSE) return LastError();
     id.volume = info.dwVolumeSerialNumber;
     id.index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     id.known = true;
@@ -89,17 +92,20 @@ int Identify(FileHandle file, FileIdentity& id) {
 int Empty(FileHandle file) {
     LARGE_INTEGER start;
     start.QuadPart = 0;
-    if (!SetFilePointerEx(AsHandle(file), start, nullptr, FILE_BEGIN)) return LastError();
-    return SetEndOfFile(AsHandle(file)) ? 0 : LastError();
+    if (SetFilePointerEx(AsHandle(file), start, nullptr, FILE_BEGIN) == FALSE) return LastError();
+    return SetEndOfFile(AsHandle(file)) != FALSE ? 0 : LastError();
 }
 
-FileHandle StandardOutput() { return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE)); }
+FileHandle StandardOutput() {
+    return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
+}
 
 [[noreturn]] void Exit(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 }  // namespace
 
-FileCalls gFileCalls{OpenRead, OpenWrite, Read, Write, Close, Identify, Empty, StandardOutput, Exit};
+FileCalls gFileCalls{OpenRead, OpenWrite, Read,           Write, Close,
+                     Identify, Empty,     StandardOutput, Exit};
 
 // Windows calls are not interrupted by signals: no error number means it.
 const int InterruptedError = -1;

@@ -173,7 +173,7 @@ void InjectFault(const FaultPlan& plan) {
     gPlatform = platform;
     gPlan = plan;
     for (int& n : gSeen) n = 0;
-    gFileCalls = FileCalls{FaultyOpenRead, FaultyOpenWrite, FaultyRead,
-                           FaultyWrite,    FaultyClose,     FaultyIdentify,
-                           FaultyEmpty,    platform.standardOutput, platform.exit};
+    gFileCalls = FileCalls{FaultyOpenRead, FaultyOpenWrite, FaultyRead,  FaultyWrite,
+                           FaultyClose,    FaultyIdentify,  FaultyEmpty, platform.standardOutput,
+                           platform.exit};
 }
