@@ -17,8 +17,9 @@
 //     is length 1 with word 0 equal to 0;
 //   - every word above the length is 0.
 // A record of MaxLimbs limbs packs into RecordWideWords = 64 words, the top
-// one holding three limbs. WideWords leaves one word more, for the
-// normalised dividend of the long division.
+// one holding three limbs. WideWords leaves one word more, so that a result
+// too long for a record can still be formed, and is refused when it is
+// unpacked.
 //
 // Words need 54 bits (10^16 < 2^53.2); a product of two words, and every sum
 // the routines form from such products, fits the 128-bit words of
