@@ -267,22 +267,27 @@ Cofactors Signed(const Steps& m) {
     return Cofactors{-a, b, c, -d};
 }
 
-// The ends of the upper pair (y, z) shifted down by s, and of the lower one.
-uint64_t ShiftDown(Int128 x, int s) { return static_cast<uint64_t>(static_cast<Uint128>(x) >> s); }
+// 64-bit ends from the upper end (y1, z1) and the lower end (y2, z2), none
+// of them negative: the pairs themselves when they are exact and fit 63 bits,
+// else shifted down to below 2^63 with the upper numerator and the lower
+// denominator raised by 1, which keeps the bracket (see above).
+Ends ShiftedEnds(Uint128 y1, Uint128 z1, Uint128 y2, Uint128 z2, bool exact) {
+    Uint128 most = y1 > y2 ? y1 : y2;
+    if (z1 > most) most = z1;
+    if (z2 > most) most = z2;
+    const int bits = BitLength(most);
+    const int s = bits > EndBits ? bits - EndBits : 0;
+    const auto down = [s](Uint128 x) { return static_cast<uint64_t>(x >> s); };
+    if (exact && s == 0) return Ends{down(y1), down(z1), down(y2), down(z2)};
+    return Ends{down(y1) + 1, down(z1), down(y2), down(z2) + 1};
+}
 
 // The matrix of as many of Euclid's steps on (u, v) as the window proves;
 // returns false when it proves none.
 bool ProveSteps(const Window& w, Cofactors& out) {
     Steps m{1, 0, 0, 1, false};
-    // Round 1: the window below 2^63.
-    const int s1 = BitLength(w.u) > EndBits ? BitLength(w.u) - EndBits : 0;
-    const auto u1 = static_cast<uint64_t>(w.u >> s1);
-    const auto v1 = static_cast<uint64_t>(w.v >> s1);
-    if (w.exact && s1 == 0) {
-        TakeSteps(Ends{u1, v1, u1, v1}, m);
-    } else {
-        TakeSteps(Ends{u1 + 1, v1, u1, v1 + 1}, m);
-    }
+    // Round 1: the window below 2^63, both ends from (U, V).
+    TakeSteps(ShiftedEnds(w.u, w.v, w.u, w.v, w.exact), m);
     if (m.b == 0) return false;
     // Round 2: the full window's ends through round 1's matrix, computed
     // modulo 2^128 and read as signed.
@@ -306,19 +311,9 @@ bool ProveSteps(const Window& w, Cofactors& out) {
             std::swap(y1, y2);  // the first end is the upper one
             std::swap(z1, z2);
         }
-        Int128 most = y1 > y2 ? y1 : y2;
-        if (z1 > most) most = z1;
-        if (z2 > most) most = z2;
-        const int bits = BitLength(static_cast<Uint128>(most));
-        const int s2 = bits > EndBits ? bits - EndBits : 0;
-        if (w.exact && s2 == 0) {
-            TakeSteps(Ends{ShiftDown(y1, 0), ShiftDown(z1, 0), ShiftDown(y2, 0), ShiftDown(z2, 0)},
-                      m);
-        } else {
-            TakeSteps(Ends{ShiftDown(y1, s2) + 1, ShiftDown(z1, s2), ShiftDown(y2, s2),
-                           ShiftDown(z2, s2) + 1},
-                      m);
-        }
+        TakeSteps(ShiftedEnds(static_cast<Uint128>(y1), static_cast<Uint128>(z1),
+                              static_cast<Uint128>(y2), static_cast<Uint128>(z2), w.exact),
+                  m);
     }
     out = Signed(m);
     return true;

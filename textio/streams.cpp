@@ -38,6 +38,17 @@ namespace {
 RunInput* gOpenInput = nullptr;
 RunOutput* gOpenOutput = nullptr;
 
+// Makes the file call `call` (a function of no arguments returning 0 or an
+// error), again while a signal interrupts it; returns 0 or the error.
+template <typename FileCall>
+int Retrying(FileCall call) {
+    int error;
+    do {
+        error = call();
+    } while (error == InterruptedError);
+    return error;
+}
+
 // Returns 0, or the error number of a close that failed.
 int CloseChecked(FileHandle file) {
     const int error = gFileCalls.close(file);
@@ -51,23 +62,11 @@ int FlushBuffer(RunOutput& out) {
     out.count = 0;
     if (count == 0) return 0;
     int stored = 0;
-    int error;
-    do {
-        error = gFileCalls.write(out.file, out.buffer, count, stored);
-    } while (error == InterruptedError);
+    const int error =
+        Retrying([&] { return gFileCalls.write(out.file, out.buffer, count, stored); });
     if (error != 0) return error;
     if (stored < count) return CodeShortWrite;
     return 0;
-}
-
-// Opens name with the table's call open, trying again while a signal
-// interrupts it; returns 0 or the error.
-int OpenRetrying(int (*open)(const char*, FileHandle&), const char* name, FileHandle& file) {
-    int error;
-    do {
-        error = open(name, file);
-    } while (error == InterruptedError);
-    return error;
 }
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
@@ -97,7 +96,7 @@ void OpenInput(RunInput& in, const char* name) {
     in.next = 0;
     in.count = 0;
     FileHandle file = NoFile;
-    int error = OpenRetrying(gFileCalls.openRead, name, file);
+    int error = Retrying([&] { return gFileCalls.openRead(name, file); });
     if (error != 0) Fail(error, sites::OpenInput);
     in.file = file;
     gOpenInput = &in;
@@ -110,10 +109,8 @@ bool RefillInput(RunInput& in) {
     in.count = 0;
     if (in.atEnd) return false;
     int got = 0;
-    int error;
-    do {
-        error = gFileCalls.read(in.file, in.buffer, InputBufferSize, got);
-    } while (error == InterruptedError);
+    const int error =
+        Retrying([&] { return gFileCalls.read(in.file, in.buffer, InputBufferSize, got); });
     if (error != 0) Fail(error, sites::ReadInput);
     in.count = got;
     std::memset(in.buffer + in.count, 0, InputSlack);
@@ -131,7 +128,7 @@ void CreateOutput(RunOutput& out, const char* name, const RunInput& in) {
     out.file = NoFile;
     out.count = 0;
     FileHandle file = NoFile;
-    int error = OpenRetrying(gFileCalls.openWrite, name, file);
+    int error = Retrying([&] { return gFileCalls.openWrite(name, file); });
     if (error != 0) Fail(error, sites::CreateOutput);
     out.file = file;
     gOpenOutput = &out;
@@ -150,9 +147,7 @@ void CreateOutput(RunOutput& out, const char* name, const RunInput& in) {
     // Only a regular file has contents to empty; a device or a pipe is
     // written as it is.
     if (!id.regular) return;
-    do {
-        error = gFileCalls.empty(file);
-    } while (error == InterruptedError);
+    error = Retrying([&] { return gFileCalls.empty(file); });
     if (error != 0) Fail(error, sites::EmptyOutput);
 }
 
