@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Whole-process comparison of lowterms with two test-only references: a GMP
 # program doing the same job, and the I/O floor (open, read, write two fixed
-# lines). Run by hand, not in CI:  bench/compare.sh [ROUNDS]
+# lines):  bench/compare.sh [ROUNDS]   (CI runs it with 3 rounds)
 #
 # Wall time: ROUNDS interleaved rounds (default 300); each round runs every
 # program once per input in turn, and the median of each is reported.
-# Instructions: valgrind's callgrind, whole process, when valgrind is present;
+# Instructions: valgrind's callgrind, whole process, in an empty environment;
 # these repeat exactly for the same binaries and inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/common.sh
 rounds=${1:-300}
+need valgrind valgrind
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" >/dev/null
@@ -29,11 +31,6 @@ for i in "${inputs[@]}"; do
     { echo "the GMP reference disagrees with lowterms on $i" >&2; exit 1; }
 done
 
-instructions() {  # program folder -> whole-process instruction count
-  (cd "$2" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
-}
-
 median_us() {  # file of microsecond samples -> median
   sort -n "$1" | awk '{ a[NR] = $1 } END { printf "%d", (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
 }
@@ -51,9 +48,6 @@ for ((r = 0; r < rounds; r++)); do
 done
 cd "$work"
 
-have_valgrind=0
-command -v valgrind >/dev/null && have_valgrind=1
-
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo
@@ -63,13 +57,9 @@ for i in "${inputs[@]}"; do
   declare -A ir=() wall=()
   for n in "${names[@]}"; do
     wall[$n]=$(median_us "$work/$i.$n.us")
-    if ((have_valgrind)); then ir[$n]=$(instructions "${program[$n]}" "$work/$i"); else ir[$n]=; fi
+    ir[$n]=$(instructions "${program[$n]}" "$work/$i")
   done
-  if ((have_valgrind)); then
-    icols="${ir[lowterms]} | ${ir[gmp]} | ${ir[floor]} | $(ratio "${ir[lowterms]}" "${ir[gmp]}")× | $(ratio "${ir[lowterms]}" "${ir[floor]}")×"
-  else
-    icols="n/a | n/a | n/a | n/a | n/a"
-  fi
+  icols="${ir[lowterms]} | ${ir[gmp]} | ${ir[floor]} | $(ratio "${ir[lowterms]}" "${ir[gmp]}")× | $(ratio "${ir[lowterms]}" "${ir[floor]}")×"
   echo "| $i | $icols | ${wall[lowterms]} | ${wall[gmp]} | ${wall[floor]} | $(ratio "${wall[lowterms]}" "${wall[gmp]}")× | $(ratio "${wall[lowterms]}" "${wall[floor]}")× |"
 done
 echo

@@ -3,23 +3,20 @@
 # counts (valgrind's callgrind) of lowterms, the GMP program and the I/O
 # floor, on the consecutive Fibonacci pair within each size (the longest
 # chain of Euclid steps for it), drawn with gnuplot.
-#   bench/growth.sh [IMAGE]      (default doc/growth.png; the table goes to stdout)
+#   bench/growth.sh [IMAGE]   (default build/bench/growth.png; the table goes
+#                              to stdout; bench/growth.sh doc/growth.png
+#                              updates the README's plot)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-image=${1:-doc/growth.png}
-for tool in valgrind gnuplot; do
-  command -v "$tool" >/dev/null || { echo "growth.sh needs $tool (apt-get install $tool)" >&2; exit 1; }
-done
+source bench/common.sh
+image=${1:-build/bench/growth.png}
+need valgrind valgrind
+need gnuplot gnuplot-nox
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" >/dev/null
 bin=$PWD/build/bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-instructions() {  # program folder -> whole-process instruction count
-  (cd "$2" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
-}
 
 echo "| digits | lowterms | GMP | floor |"
 echo "|---|---|---|---|"

@@ -1,6 +1,11 @@
 # Cross-builds lowterms.exe for 64-bit Windows with Debian's MinGW-w64
 # (g++-mingw-w64-x86-64-posix). The program is linked statically, so it needs
 # no DLL beyond the system's.
+find_program(LOWTERMS_CROSS_CXX x86_64-w64-mingw32-g++-posix)
+if(NOT LOWTERMS_CROSS_CXX)
+  message(FATAL_ERROR "This cross-build needs x86_64-w64-mingw32-g++-posix, which is not installed: "
+                      "sudo apt-get install g++-mingw-w64-x86-64-posix")
+endif()
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

@@ -119,10 +119,19 @@
 // u/X + |A| + |B| <= 10^38 + 2L < 2^127 of zero (each is u'/X or v'/X moved
 // by at most |A| + |B| or |C| + |D|, and u', v' <= u), so the wrapped result,
 // read as signed, is the value; an end below zero or with z <= 0 ends the
-// pass with round 1's matrix. Shifted, they are at most 2^63 again. A step's
+// pass with round 1's matrix. That test is needed: an end with z <= 0 is no
+// ratio, and read as unsigned it would set the shift and drag the other ends
+// to 0, where two quotients of 0 would agree. (For an even count z1 cannot
+// be negative: with U = 2^s*U' + al and V = 2^s*V' + be, z1 = 2^s*z1' +
+// C*(al + 1 - 2^s) + D*be, z1' round 1's own first z, and C <= 0 <= D make
+// both terms not negative; for an odd count the signs turn and z1 can fall
+// below 0.) Shifted, the ends are at most 2^63 again. A step's
 // new magnitude |B| + q*|D| is formed in 128 bits before it is checked
 // against L, so nothing overflows; for q = 1 it is below 2L < 2^63. The
-// combination's own bounds are stated with it.
+// bound of 2^EndBits on the ends, with EndBits = 63, is what the quick test
+// for a quotient of 1 needs (a y below z then wraps y - z to 2^64 - (z - y)
+// >= 2^63 >= z), and what leaves room for the 1 that a shifted end takes.
+// The combination's own bounds are stated with it.
 #include <utility>
 
 #include "bignum/internal.h"
@@ -131,6 +140,7 @@
 namespace {
 
 constexpr int EndBits = 63;  // ends are at most 2^EndBits
+static_assert(EndBits <= 63, "the quick test needs z <= 2^63, and a shifted end + 1 fits 64 bits");
 constexpr uint64_t MagnitudeLimit = static_cast<uint64_t>(CofactorLimit);
 static_assert(2 * MagnitudeLimit < (uint64_t{1} << 63), "a quotient-1 step cannot overflow");
 

@@ -177,6 +177,20 @@ TEST(GreatestCommonDivisor, WindowsOfEveryShape) {
 }
 
 TEST(GreatestCommonDivisor, CofactorsReachTheirLimit) {
+    // Steps whose cofactor would land exactly one past the limit, 2^62, so
+    // the step must be left to a later pass: 2^62/v ends on a step whose
+    // cofactor is 2^62, reached by division (a quotient above 1); the others
+    // reach 2^62 on a quotient of 1 and go on.
+    const Mpz limitPlusOne = Pow(2, 62);
+    const std::pair<Mpz, Mpz> cases[] = {
+        {limitPlusOne, Mpz("3")},
+        {limitPlusOne, Mpz("3699794560238578401")},
+        {Mpz("13748727639880212537"), Mpz("7825828987016809387")},
+        {Mpz("62382591910708633635"), Mpz("45142476904951382353")},
+        {Mpz("472230252259677181052"), Mpz("340706761643660292813")},
+        {Mpz("1059245139982494383609"), Mpz("326808295439092707834")},
+    };
+    for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
     // Consecutive Fibonacci numbers of two words have exact windows, so the
     // quotient test never fails and the steps stop at the cofactor limit;
     // around 2^64 and 10^32 the window changes its form.
@@ -186,6 +200,27 @@ TEST(GreatestCommonDivisor, CofactorsReachTheirLimit) {
         mpz_mul_ui(scaled.v, Fib(n).v, 7);
         ASSERT_NO_FATAL_FAILURE(CheckGcd(Fib(n + 1), scaled));
     }
+}
+
+TEST(GreatestCommonDivisor, WindowsExactOrNotAtTheirBoundary) {
+    // Three words whose top word has 6 digits (38 in all) make an exact
+    // window; one digit more and the window drops a digit, so it is not
+    // exact. Pairs with large quotients among small ones, where taking the
+    // second kind for exact proves a wrong step.
+    const std::pair<Mpz, Mpz> cases[] = {
+        {Fib(180), Fib(179)},  // 38 digits: exact
+        {Mpz("99999999999999999999999999999999999999"),
+         Mpz("99999999999999999999999999999999999998")},
+        {Mpz("103370103812815625027819411303399842889"),
+         Mpz("7842789976749991645780721797518921148")},
+        {Mpz("245828593168572919087759366392347010069"),
+         Mpz("245816302967326783528536880072124879")},
+        {Mpz("533902324395379577503697038568924990322990"),
+         Mpz("74901176764472231637298937234121399157919")},
+        {Mpz("13584394694664291012592447843503798265658949"),
+         Mpz("1297424911540375304237008758232418361664402")},
+    };
+    for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The built program end to end, each run in a fresh temporary folder: output
 // bytes, standard output and exit status.
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -213,28 +216,40 @@ TEST(ProgramFailure, FullDeviceFailsMidStreamForLongOutput) {
     EXPECT_EQ(r.output, ReportLine(full, sites::WriteFull));
 }
 
+// In a child about to start the program: when the process holds the rights
+// that let it write and search past a file's mode bits (root does), gives them
+// up for good, so that the program meets the mode bits as any user would. It
+// stays the same user, so it may still reach a checkout in a private folder.
+void GiveUpFileAccessOverrides() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &header, data) != 0) CannotStart("capget");
+    constexpr int Overrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+    static_assert(CAP_DAC_OVERRIDE < 32 && CAP_DAC_READ_SEARCH < 32, "both in the first word");
+    bool held = false;
+    for (const int cap : Overrides) held = held || (data[0].permitted & (1U << cap)) != 0;
+    if (!held) return;
+    for (const int cap : Overrides) {
+        // From the bounding set, or a program run as root would get it back.
+        if (prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) CannotStart("dropping a capability");
+        data[0].effective &= ~(1U << cap);
+        data[0].permitted &= ~(1U << cap);
+        data[0].inheritable &= ~(1U << cap);
+    }
+    if (syscall(SYS_capset, &header, data) != 0) CannotStart("capset");
+}
+
 TEST(ProgramFailure, ReadOnlyOutputIsReportedAndKept) {
-    // Root may write a read-only file, so as root the program runs as the
-    // unprivileged user nobody, in a folder it may enter.
-    const bool root = geteuid() == 0;
-    if (root && ProgramIsForWindows()) {
-        GTEST_SKIP() << "Wine runs as root here and would write the read-only file; its prefix "
-                        "belongs to root, so it cannot run as another user";
+    // Root may write a read-only file; the program runs without that right.
+    if (geteuid() == 0 && ProgramIsForWindows()) {
+        GTEST_SKIP() << "Wine's server opens the files, and it runs with root's rights here";
     }
     TempDir dir;
     WriteFile(dir / "lowterms.out", "12/18");
     WriteFile(dir / "lowterms.2", "an earlier result");
     fs::permissions(dir / "lowterms.2",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(dir / "lowterms.out", fs::perms::owner_read | fs::perms::owner_write |
-                                              fs::perms::group_read | fs::perms::others_read);
-    const auto asNobody = [root] {
-        constexpr uid_t Nobody = 65534;
-        if (root && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(122);
-    };
-    const ChildResult r = RunProgramWith(dir.path, {asNobody, {}});
+    const ChildResult r = RunProgramWith(dir.path, {GiveUpFileAccessOverrides, {}});
     const int denied = ProgramIsForWindows() ? WindowsAccessDenied : EACCES;
     EXPECT_EQ(r.status, denied);
     EXPECT_EQ(r.output, ReportLine(denied, sites::CreateOutput));
@@ -296,6 +311,7 @@ TEST(ProgramFailure, OutputThatLeadsToTheInputLeavesTheInputWhole) {
 
 TEST(ProgramFailure, OutputThatBecomesTheInputOnAUnionMountIsRefused) {
     SKIP_UNDER_WINE("Wine's server would have to start inside the new namespaces");
+    if (!fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "no /usr/bin/unshare (Debian: util-linux)";
     // On an overlay, "lowterms.2" links to "lowterms.out" in the lower layer,
     // which has a second hard link: opening the output copies the input up
     // into a new inode, which the input's descriptor then reads. The mount is
@@ -314,7 +330,7 @@ TEST(ProgramFailure, OutputThatBecomesTheInputOnAUnionMountIsRefused) {
     const std::string script = mount + " 2>/dev/null || exit 125; cd " + (dir / "merged").string() +
                                " && exec " + ProgramCommand();
     const ChildResult r = RunExecutable("/usr/bin/unshare", dir.path, {"-rm", "sh", "-c", script});
-    if (r.status == 125 || r.status == 121 || (r.status == 1 && r.output.empty())) {
+    if (r.status == 125 || (r.status == 1 && r.output.empty())) {
         GTEST_SKIP() << "no overlay can be mounted here (unshare -rm and mount -t overlay; status "
                      << r.status << ")";
     }

@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "support.h"
@@ -47,18 +50,22 @@ ChildResult Run(const std::vector<std::string>& words, const std::filesystem::pa
     for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    return RunInChild(
+    ChildResult r = RunInChild(
         [&] {
-            if (chdir(dir.c_str()) != 0) _exit(120);
+            if (chdir(dir.c_str()) != 0) CannotStart("cannot enter " + dir.string());
             const int devnull = open("/dev/null", O_RDONLY);
             dup2(devnull, STDIN_FILENO);
             signal(SIGPIPE, SIG_DFL);
             signal(SIGXFSZ, SIG_DFL);
             if (setup.prepare) setup.prepare();
             execvp(argv[0], argv.data());
-            _exit(121);
+            CannotStart(std::string("cannot start ") + argv[0]);
         },
         setup.meanwhile);
+    if (r.status == CannotStartStatus && r.output.rfind(CannotStartMark, 0) == 0) {
+        ADD_FAILURE() << r.output;
+    }
+    return r;
 }
 
 }  // namespace

@@ -6,8 +6,54 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+namespace {
+
+// One folder in the system's temporary folder holds every TempDir of a test
+// process, the ones its children make included: a child that ends through
+// the program's exit never runs its destructors. The process that made the
+// folder removes it, and all in it, when it ends normally, a failing test
+// included; its children leave it alone.
+struct ScratchRoot {
+    std::filesystem::path path;
+    pid_t owner = 0;
+    ScratchRoot() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lowterms-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::fprintf(stderr, "cannot make a temporary folder %s: %s\n", pattern.c_str(),
+                         std::strerror(errno));
+            std::abort();
+        }
+        path = pattern;
+        owner = getpid();
+    }
+    ~ScratchRoot() {
+        if (getpid() != owner) return;
+        std::error_code ignored;
+        // Tests take rights away from folders; give them back so that all goes.
+        for (auto it = std::filesystem::recursive_directory_iterator(path, ignored);
+             !ignored && it != std::filesystem::recursive_directory_iterator();
+             it.increment(ignored)) {
+            if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ignored);
+            }
+        }
+        std::filesystem::remove_all(path, ignored);
+    }
+    ScratchRoot(const ScratchRoot&) = delete;
+    ScratchRoot& operator=(const ScratchRoot&) = delete;
+};
+
+const std::filesystem::path& Scratch() {
+    static const ScratchRoot root;
+    return root.path;
+}
+
+}  // namespace
 
 BigNumber FromDecimal(const std::string& digits) { return FromMpz(Mpz(digits).v); }
 
@@ -62,6 +108,7 @@ ChildResult RunInChild(const std::function<void()>& body, const std::function<vo
         ADD_FAILURE() << "pipe failed";
         return {-1, ""};
     }
+    Scratch();  // made here, so that it is this process's and not a child's
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -88,6 +135,15 @@ ChildResult RunInChild(const std::function<void()>& body, const std::function<vo
     return {status, out};
 }
 
+void CannotStart(const std::string& what) {
+    const std::string line =
+        std::string(CannotStartMark) + what + ": " + std::strerror(errno) + "\n";
+    if (write(STDOUT_FILENO, line.data(), line.size()) < 0) {
+        // Nothing more can be said; the status still tells.
+    }
+    _exit(CannotStartStatus);
+}
+
 std::string ReportLine(int code, Location where) {
     char text[64];
     std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code & 0xFF,
@@ -96,8 +152,8 @@ std::string ReportLine(int code, Location where) {
 }
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lowterms-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    std::string pattern = (Scratch() / "dir-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed: " << pattern;
     path = pattern;
 }
 

@@ -90,6 +90,14 @@ struct RunSetup {
 };
 ChildResult RunProgramWith(const std::filesystem::path& dir, const RunSetup& setup);
 
+// In a child that was to start a program: writes CannotStartMark, what, and
+// the reason errno gives as one line to standard output and ends the child
+// with CannotStartStatus. RunProgram and the like then fail the test with
+// that line, so a status of their own is never taken for the program's.
+constexpr const char* CannotStartMark = "test set-up: ";
+constexpr int CannotStartStatus = 121;
+[[noreturn]] void CannotStart(const std::string& what);
+
 // The report line the failure convention prints.
 std::string ReportLine(int code, Location where);
 
