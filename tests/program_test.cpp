@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 constexpr int WindowsFileNotFound = 2;
 constexpr int WindowsAccessDenied = 5;
 constexpr int WindowsDiskFull = 112;
+constexpr int WindowsCannotResolveName = 1921;  // a loop of links
 
 #define SKIP_UNDER_WINE(reason) \
     if (ProgramIsForWindows()) GTEST_SKIP() << "not for the Windows program under Wine: " << reason
@@ -191,6 +192,9 @@ TEST(ProgramFailure, OutputCannotBeWritten) {
         {"output links into a missing folder",
          [](const TempDir& d) { fs::create_symlink(d / "missing" / "file", d / "lowterms.2"); },
          windows ? WindowsFileNotFound : ENOENT, sites::CreateOutput},
+        {"output is a loop of links",
+         [](const TempDir& d) { fs::create_symlink("lowterms.2", d / "lowterms.2"); },
+         windows ? WindowsCannotResolveName : ELOOP, sites::CreateOutput},
         {"output links to a full device",
          [](const TempDir& d) { fs::create_symlink("/dev/full", d / "lowterms.2"); },
          windows ? WindowsDiskFull : ENOSPC, sites::WriteAtClose},
@@ -201,7 +205,9 @@ TEST(ProgramFailure, OutputCannotBeWritten) {
         WriteFile(dir / "lowterms.out", "12/18");
         t.make(dir);
         const ChildResult r = RunProgram(dir.path);
-        EXPECT_EQ(r.status, t.code);
+        // A status seen on Linux has 8 bits, Wine's too; the report has the
+        // whole number, which is the status on Windows itself.
+        EXPECT_EQ(r.status, t.code & 0xFF);
         EXPECT_EQ(r.output, ReportLine(t.code, t.where));
     }
 }

@@ -115,10 +115,29 @@ TEST(Streams, MissingInputReportsCodeTwo) {
     EXPECT_EQ(r.output, "Runtime error 002 at 0001:0001.\r\n");
 }
 
-TEST(Streams, ReportKeepsTheCodesLowEightBits) {
-    char text[ReportMaxLength];
-    const int n = FormatReport(0x1FE, Location{0xABCD, 0x0012}, text);
-    EXPECT_EQ(std::string(text, n), "Runtime error 254 at ABCD:0012.\r\n");
+TEST(Streams, ReportPrintsTheWholeCodeWithAtLeastThreeDigits) {
+    // Windows' error numbers reach far above 255, down to multiples of 256
+    // that 8 bits would print as 000.
+    const struct {
+        uint32_t code;
+        const char* line;
+    } cases[] = {
+        {0, "Runtime error 000 at ABCD:0012.\r\n"},
+        {2, "Runtime error 002 at ABCD:0012.\r\n"},
+        {254, "Runtime error 254 at ABCD:0012.\r\n"},
+        {1224, "Runtime error 1224 at ABCD:0012.\r\n"},
+        {1280, "Runtime error 1280 at ABCD:0012.\r\n"},
+        {65536, "Runtime error 65536 at ABCD:0012.\r\n"},
+        {4294967295U, "Runtime error 4294967295 at ABCD:0012.\r\n"},
+    };
+    for (const auto& c : cases) {
+        char text[ReportMaxLength];
+        const int n = FormatReport(c.code, Location{0xABCD, 0x0012}, text);
+        EXPECT_EQ(std::string(text, n), c.line);
+    }
+}
+
+TEST(Streams, PosixReportKeepsTheCodesLowEightBits) {
     const ChildResult r = RunInChild([] { Fail(300, Location{0, 1}); });
     EXPECT_EQ(r.status, 300 & 0xFF);
     EXPECT_EQ(r.output, "Runtime error 044 at 0000:0001.\r\n");

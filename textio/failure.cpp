@@ -25,12 +25,18 @@ int PutText(char* text, const char* s) {
 
 }  // namespace
 
-int FormatReport(int code, Location where, char* text) {
-    const unsigned low = static_cast<unsigned>(code) & 0xFF;
+int FormatReport(uint32_t code, Location where, char* text) {
     int n = PutText(text, "Runtime error ");
-    text[n++] = static_cast<char>('0' + low / 100);
-    text[n++] = static_cast<char>('0' + low / 10 % 10);
-    text[n++] = static_cast<char>('0' + low % 10);
+    // The digits from the lowest up, then in order: at least three, at most
+    // the ten of 2^32 - 1.
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + code % 10);
+        code /= 10;
+    } while (code != 0);
+    while (count < 3) digits[count++] = '0';
+    while (count > 0) text[n++] = digits[--count];
     n += PutText(text + n, " at ");
     n += PutHex4(text + n, where.segment);
     text[n++] = ':';
@@ -43,12 +49,13 @@ void Fail(int code, Location where) {
     // Closing comes first so buffered output reaches the file; whatever fails
     // here is not reported and does not change the code.
     CloseOpenStreamsQuietly();
+    const uint32_t status = static_cast<uint32_t>(code) & StatusMask;
     char text[ReportMaxLength];
-    const int length = FormatReport(code, where, text);
+    const int length = FormatReport(status, where, text);
     // One write, unbuffered: the report needs neither stdio nor the heap. A
     // report that cannot be written is lost; the status still carries it.
     int stored = 0;
     static_cast<void>(gFileCalls.write(gFileCalls.standardOutput(), text, length, stored));
-    gFileCalls.exit(code & 0xFF);
-    std::_Exit(code & 0xFF);
+    gFileCalls.exit(static_cast<int>(status));
+    std::_Exit(static_cast<int>(status));
 }

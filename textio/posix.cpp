@@ -61,6 +61,8 @@ FileCalls gFileCalls{OpenRead, OpenWrite, Read,           Write, Close,
 
 const int InterruptedError = EINTR;
 
+const uint32_t StatusMask = 0xFF;
+
 void PreparePlatform() {
     // Setting a disposition to SIG_IGN fails only for an invalid signal.
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));

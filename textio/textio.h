@@ -72,13 +72,22 @@ constexpr int CodeShortWrite = 101;
 // Code for an output name that leads to the input file itself.
 constexpr int CodeOutputIsInput = 203;
 
-// Closes any open stream, prints the report line, exits with code & 0xFF.
+// The bits of a code that the report prints and the process ends with: the
+// low 8 on POSIX, whose exit status has 8 bits and whose error numbers all fit
+// them; all 32 on Windows, whose exit status has 32 bits and whose error
+// numbers reach far above 255, so that none is cut to another's number, to
+// one of the program's own codes, or to 0.
+extern const uint32_t StatusMask;
+
+// Closes any open stream, prints the report line, exits with code &
+// StatusMask.
 [[noreturn]] void Fail(int code, Location where);
 
-// Fills text (at least ReportMaxLength bytes) with the report line and
-// returns its length.
+// Fills text (at least ReportMaxLength bytes) with the report line for code,
+// in decimal with at least three digits (leading zeros), and returns its
+// length.
 constexpr int ReportMaxLength = 40;
-int FormatReport(int code, Location where, char* text);
+int FormatReport(uint32_t code, Location where, char* text);
 
 // ---- input ----
 

@@ -107,6 +107,8 @@ FileHandle StandardOutput() {
 FileCalls gFileCalls{OpenRead, OpenWrite, Read,           Write, Close,
                      Identify, Empty,     StandardOutput, Exit};
 
+const uint32_t StatusMask = 0xFFFFFFFF;
+
 // Windows calls are not interrupted by signals: no error number means it.
 const int InterruptedError = -1;
 

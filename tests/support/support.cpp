@@ -146,8 +146,8 @@ void CannotStart(const std::string& what) {
 
 std::string ReportLine(int code, Location where) {
     char text[64];
-    std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code & 0xFF,
-                  where.segment, where.offset);
+    std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code, where.segment,
+                  where.offset);
     return text;
 }
 
