@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Whole-process comparison of lowterms with two test-only references: a GMP
-# program doing the same job, and the I/O floor (open, read, write two fixed
+# Whole-process comparison of lowterms, as the Debian package links it
+# (dynamic) and as the release archives do (static), with two test-only
+# references: a GMP program doing the same job, and the I/O floor (open,
+# read, write two fixed
 # lines):  bench/compare.sh [ROUNDS]   (CI runs it with 3 rounds)
 #
 # Wall time: ROUNDS interleaved rounds (default 300); each round runs every
@@ -15,9 +17,12 @@ need valgrind valgrind
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" >/dev/null
+cmake --preset linux-x86_64 >/dev/null
+cmake --build --preset linux-x86_64 >/dev/null
 bin=$PWD/build/bench
-declare -A program=([lowterms]=$bin/run/lowterms [gmp]=$bin/bench/gmp_reference [floor]=$bin/bench/io_floor)
-names=(lowterms gmp floor)
+declare -A program=([lowterms]=$bin/run/lowterms [static]=$PWD/build/linux-x86_64/run/lowterms
+  [gmp]=$bin/bench/gmp_reference [floor]=$bin/bench/io_floor)
+names=(lowterms static gmp floor)
 inputs=(typical worst factor half)
 
 work=$(mktemp -d)
@@ -27,8 +32,10 @@ for i in "${inputs[@]}"; do mkdir -p "$work/$i"; done
 
 # Every program must give the same answer as lowterms (the floor excepted).
 for i in "${inputs[@]}"; do
-  (cd "$work/$i" && "${program[lowterms]}" && mv lowterms.2 want && "${program[gmp]}" && cmp -s want lowterms.2) ||
-    { echo "the GMP reference disagrees with lowterms on $i" >&2; exit 1; }
+  for n in static gmp; do
+    (cd "$work/$i" && "${program[lowterms]}" && mv lowterms.2 want && "${program[$n]}" && cmp -s want lowterms.2) ||
+      { echo "the $n program disagrees with lowterms on $i" >&2; exit 1; }
+  done
 done
 
 median_us() {  # file of microsecond samples -> median
@@ -51,16 +58,17 @@ cd "$work"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo
-echo "| input | lowterms instructions | GMP | floor | vs GMP | vs floor | lowterms wall (µs) | GMP | floor | vs GMP | vs floor |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| input | lowterms instructions | static | GMP | floor | vs GMP | vs floor | lowterms wall (µs) | static | GMP | floor | vs GMP | vs floor | static vs dynamic |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for i in "${inputs[@]}"; do
   declare -A ir=() wall=()
   for n in "${names[@]}"; do
     wall[$n]=$(median_us "$work/$i.$n.us")
     ir[$n]=$(instructions "${program[$n]}" "$work/$i")
   done
-  icols="${ir[lowterms]} | ${ir[gmp]} | ${ir[floor]} | $(ratio "${ir[lowterms]}" "${ir[gmp]}")× | $(ratio "${ir[lowterms]}" "${ir[floor]}")×"
-  echo "| $i | $icols | ${wall[lowterms]} | ${wall[gmp]} | ${wall[floor]} | $(ratio "${wall[lowterms]}" "${wall[gmp]}")× | $(ratio "${wall[lowterms]}" "${wall[floor]}")× |"
+  icols="${ir[lowterms]} | ${ir[static]} | ${ir[gmp]} | ${ir[floor]} | $(ratio "${ir[lowterms]}" "${ir[gmp]}")× | $(ratio "${ir[lowterms]}" "${ir[floor]}")×"
+  wcols="${wall[lowterms]} | ${wall[static]} | ${wall[gmp]} | ${wall[floor]} | $(ratio "${wall[lowterms]}" "${wall[gmp]}")× | $(ratio "${wall[lowterms]}" "${wall[floor]}")× | $(ratio "${wall[static]}" "${wall[lowterms]}")×"
+  echo "| $i | $icols | $wcols |"
 done
 echo
 echo "rounds: $rounds; wall times are medians; instructions are whole-process callgrind counts"

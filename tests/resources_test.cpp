@@ -1,6 +1,7 @@
 // The program's use of memory: no heap at all, and a peak that does not grow
 // with the input.
 #include <fstream>
+#include <sstream>
 
 #include "support.h"
 
@@ -28,7 +29,7 @@ struct HeapCase {
 
 // Only where the build has the program with the refusing allocator (not
 // under the sanitizers or coverage; see tests/CMakeLists.txt).
-#ifdef LOWTERMS_NOHEAP_EXE
+#ifdef LOWTERMS_NOHEAP_EXES
 TEST(Resources, ARunUsesNoHeap) {
     const std::string numer(1016, '9');
     const std::string denom = numer.substr(0, 1015) + "8";
@@ -40,14 +41,21 @@ TEST(Resources, ARunUsesNoHeap) {
         {"one number", true, "12", CodeNoNumber, ""},
         {"missing input", false, "", 2, ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        if (c.inputExists) WriteFile(dir / "lowterms.out", c.input);
-        const ChildResult r = RunExecutable(LOWTERMS_NOHEAP_EXE, dir.path);
-        EXPECT_EQ(r.status, c.status);  // 97 would mean an allocation
-        if (c.status == 0) {
-            EXPECT_EQ(ReadFile(dir / "lowterms.2"), c.output);
+    // The dynamic and the static program, separated by ':'.
+    std::vector<std::string> programs;
+    std::istringstream list(LOWTERMS_NOHEAP_EXES);
+    for (std::string p; std::getline(list, p, ':');) programs.push_back(p);
+    ASSERT_EQ(programs.size(), 2U);
+    for (const std::string& program : programs) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(program + ": " + c.name);
+            TempDir dir;
+            if (c.inputExists) WriteFile(dir / "lowterms.out", c.input);
+            const ChildResult r = RunExecutable(program.c_str(), dir.path);
+            EXPECT_EQ(r.status, c.status);  // 97 would mean an allocation
+            if (c.status == 0) {
+                EXPECT_EQ(ReadFile(dir / "lowterms.2"), c.output);
+            }
         }
     }
 }
