@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 // Windows' own error numbers, which the program reports there (GetLastError).
 constexpr int WindowsFileNotFound = 2;
 constexpr int WindowsAccessDenied = 5;
+constexpr int WindowsInvalidParameter = 87;
 constexpr int WindowsDiskFull = 112;
 constexpr int WindowsCannotResolveName = 1921;  // a loop of links
 
@@ -315,38 +316,99 @@ TEST(ProgramFailure, OutputThatLeadsToTheInputLeavesTheInputWhole) {
     }
 }
 
-TEST(ProgramFailure, OutputThatBecomesTheInputOnAUnionMountIsRefused) {
+TEST(ProgramFailure, OutputThatIsTheInputOnAUnionMountIsRefused) {
     SKIP_UNDER_WINE("Wine's server would have to start inside the new namespaces");
     if (!fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "no /usr/bin/unshare (Debian: util-linux)";
-    // On an overlay, "lowterms.2" links to "lowterms.out" in the lower layer,
-    // which has a second hard link: opening the output copies the input up
-    // into a new inode, which the input's descriptor then reads. The mount is
-    // made in a user and mount namespace of its own, so it needs no root and
-    // goes away with the run.
+    // Each mount is made in a user and mount namespace of its own, so it needs
+    // no root and goes away with the run. The program runs in the merged view.
+    const struct {
+        const char* name;
+        const char* lowerIsTmpfs;  // "" or the overlay's extra options
+        const char* layer;         // where the input lies: lower or upper
+        bool copiedUp;             // lowterms.2 links to lowterms.out in the view
+    } setups[] = {
+        // lowterms.2 links to lowterms.out, which has a second hard link in
+        // the lower layer: opening the output copies the input up into a new
+        // inode, which the input's descriptor then reads.
+        {"copied up when the output opens", "", "lower", true},
+        // lowterms.2 names the input by its path in a layer: another device,
+        // the same inode.
+        {"the lower layer's own path", "", "lower", false},
+        {"the upper layer's own path", "", "upper", false},
+        // Layers on two file systems: the view puts the layer's number in the
+        // inode number's top bits.
+        {"a lower layer of its own, inode numbers with the layer's", ",xino=on", "lower", false},
+    };
     const std::string input = "12/18 and nothing may empty it\r\n";
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(setup.name);
+        TempDir dir;
+        for (const char* d : {"lower", "upper", "work", "merged"}) fs::create_directory(dir / d);
+        const fs::path layerInput = dir / setup.layer / "lowterms.out";
+        std::string script;
+        if (*setup.lowerIsTmpfs != '\0') {
+            script = "mount -t tmpfs lower " + (dir / "lower").string() + " || exit 125; ";
+        }
+        script += "printf '%s' '" + input.substr(0, input.size() - 2) + "' > " +
+                  layerInput.string() + " && printf '\\r\\n' >> " + layerInput.string() + "; ";
+        if (setup.copiedUp) {
+            script += "ln " + layerInput.string() + " " + (dir / "lower" / "spare").string() +
+                      " && ln -s lowterms.out " + (dir / "lower" / "lowterms.2").string() + "; ";
+        } else {
+            script += "ln -s " + layerInput.string() + " " +
+                      (dir / "lower" / "lowterms.2").string() + "; ";
+        }
+        script += "mount -t overlay overlay -o lowerdir=" + (dir / "lower").string() +
+                  ",upperdir=" + (dir / "upper").string() + ",workdir=" + (dir / "work").string() +
+                  setup.lowerIsTmpfs + " " + (dir / "merged").string() +
+                  " 2>/dev/null || exit 125; cd " + (dir / "merged").string() + " && " +
+                  ProgramCommand() + "; status=$?; cat " + layerInput.string() +
+                  " > ../kept; exit $status";
+        const ChildResult r =
+            RunExecutable("/usr/bin/unshare", dir.path, {"-rm", "sh", "-c", script});
+        if (r.status == 125 || (r.status == 1 && r.output.empty())) {
+            GTEST_SKIP() << "no overlay can be mounted here (unshare -rm and mount -t overlay; "
+                            "status "
+                         << r.status << ")";
+        }
+        EXPECT_EQ(r.status, CodeOutputIsInput);
+        EXPECT_EQ(r.output, ReportLine(CodeOutputIsInput, sites::OutputIsInput));
+        EXPECT_EQ(ReadFile(dir / "kept"), input);
+        // The copy the mount made, which the merged view shows, is whole too.
+        if (fs::exists(dir / "upper" / "lowterms.out")) {
+            EXPECT_EQ(ReadFile(dir / "upper" / "lowterms.out"), input);
+        }
+    }
+}
+
+TEST(ProgramFailure, OutputThatIsALoopDeviceOverTheInputIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may attach a loop device";
+    // A loop device writes the bytes of the file behind it. The input is
+    // longer than a sector, so the device has room for the result.
+    const std::string input = "12/18" + std::string(1200, ' ') + "\r\n";
     TempDir dir;
-    for (const char* d : {"lower", "upper", "work", "merged"}) fs::create_directory(dir / d);
-    WriteFile(dir / "lower" / "lowterms.out", input);
-    fs::create_hard_link(dir / "lower" / "lowterms.out", dir / "lower" / "spare");
-    fs::create_symlink("lowterms.out", dir / "lower" / "lowterms.2");
-    const std::string mount = "mount -t overlay overlay -o lowerdir=" + (dir / "lower").string() +
-                              ",upperdir=" + (dir / "upper").string() +
-                              ",workdir=" + (dir / "work").string() + " " +
-                              (dir / "merged").string();
-    const std::string script = mount + " 2>/dev/null || exit 125; cd " + (dir / "merged").string() +
-                               " && exec " + ProgramCommand();
-    const ChildResult r = RunExecutable("/usr/bin/unshare", dir.path, {"-rm", "sh", "-c", script});
-    if (r.status == 125 || (r.status == 1 && r.output.empty())) {
-        GTEST_SKIP() << "no overlay can be mounted here (unshare -rm and mount -t overlay; status "
-                     << r.status << ")";
+    WriteFile(dir / "lowterms.out", input);
+    const ChildResult attach = RunExecutable(
+        "/bin/sh", dir.path, {"-c", "exec losetup -f --show lowterms.out 2>/dev/null"});
+    std::string device = attach.output;
+    if (attach.status != 0 || device.empty()) {
+        GTEST_SKIP() << "no loop device can be attached here (losetup, status " << attach.status
+                     << ")";
     }
-    EXPECT_EQ(r.status, CodeOutputIsInput);
-    EXPECT_EQ(r.output, ReportLine(CodeOutputIsInput, sites::OutputIsInput));
-    EXPECT_EQ(ReadFile(dir / "lower" / "lowterms.out"), input);
-    // The copy the mount made, which the merged view shows, is whole too.
-    if (fs::exists(dir / "upper" / "lowterms.out")) {
-        EXPECT_EQ(ReadFile(dir / "upper" / "lowterms.out"), input);
+    device.pop_back();  // the line end
+    fs::create_symlink(device, dir / "lowterms.2");
+    const ChildResult r = RunProgram(dir.path);
+    const ChildResult detach = RunExecutable("/usr/sbin/losetup", dir.path, {"-d", device});
+    EXPECT_EQ(detach.status, 0) << "losetup -d " << device;
+    if (ProgramIsForWindows()) {
+        // Wine cannot identify the device, and refuses it there.
+        EXPECT_EQ(r.status, WindowsInvalidParameter);
+        EXPECT_EQ(r.output, ReportLine(WindowsInvalidParameter, sites::InspectOutput));
+    } else {
+        EXPECT_EQ(r.status, CodeOutputIsInput);
+        EXPECT_EQ(r.output, ReportLine(CodeOutputIsInput, sites::OutputIsInput));
     }
+    EXPECT_EQ(ReadFile(dir / "lowterms.out"), input);
 }
 
 // ---- no death by signal ----

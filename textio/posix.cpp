@@ -1,7 +1,11 @@
 // The file-call table on POSIX: descriptors, errno, and the signals that a
 // write can raise.
 #include <fcntl.h>
+#include <linux/loop.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,11 +46,27 @@ int Write(FileHandle file, const void* bytes, int count, int& stored) {
 
 int Close(FileHandle file) { return ::close(static_cast<int>(file)) == 0 ? 0 : errno; }
 
+// The file's device and inode, and whether it lies on an overlay. A loop
+// device is the file behind it: the kernel tells that file's device and
+// inode. Any other block device, or a loop device with no file, is itself.
 int Identify(FileHandle file, FileIdentity& id) {
+    const int fd = static_cast<int>(file);
     struct stat info;
-    if (::fstat(static_cast<int>(file), &info) != 0) return errno;
+    if (::fstat(fd, &info) != 0) return errno;
+    struct statfs volume;
+    if (::fstatfs(fd, &volume) != 0) return errno;
     id = FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), true,
                       S_ISREG(info.st_mode)};
+    id.layered = volume.f_type == OVERLAYFS_SUPER_MAGIC;
+    id.size = static_cast<uint64_t>(info.st_size);
+    id.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    if (S_ISBLK(info.st_mode)) {
+        loop_info64 loop{};
+        if (::ioctl(fd, LOOP_GET_STATUS64, &loop) == 0) {
+            id.volume = loop.lo_device;
+            id.index = loop.lo_inode;
+        }
+    }
     return 0;
 }
 

@@ -27,6 +27,20 @@
 // reading only, is never copied up by anything this program does. A change
 // made by another process at the same time is outside what any check here
 // could see.
+//
+// One file can also show under two identities. A union mount shows a file of
+// a layer under its own device, so "lowterms.2" may name, by the layer's own
+// path, the very file that "lowterms.out" reads through the mount: the
+// devices differ and the inode numbers agree, but for the layer's number
+// that an overlay may put in the top bits. Two files, one of them seen
+// through a union mount, whose inode numbers agree below those bits and
+// whose sizes and times of last change to the nanosecond are equal, are
+// therefore taken for one: for two different files to meet all three is
+// next to impossible, and the price of a mistake is a refusal, with nothing
+// lost. A loop device writes the bytes of the file behind it, so it is
+// identified as that file. A view that numbers its inodes by path (some FUSE
+// file systems) shows even a hard link under another number; nothing the
+// program can see tells those apart, and they are not refused.
 #include <cstring>
 
 #include "textio/registry.h"
@@ -69,8 +83,16 @@ int FlushBuffer(RunOutput& out) {
     return 0;
 }
 
+// The low bits of an index that a union mount keeps of its layer's own: above
+// them it may put the number of the layer (an overlay's xino).
+constexpr uint64_t LayerIndexMask = (uint64_t{1} << 48) - 1;
+
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
-    return a.known && b.known && a.volume == b.volume && a.index == b.index;
+    if (!a.known || !b.known) return false;
+    if (a.volume == b.volume && a.index == b.index) return true;
+    return (a.layered || b.layered) && a.regular && b.regular &&
+           ((a.index ^ b.index) & LayerIndexMask) == 0 && a.size == b.size &&
+           a.modified == b.modified;
 }
 
 }  // namespace

@@ -20,12 +20,22 @@ constexpr FileHandle NoFile = -1;
 
 // Which file is open: when known, equal volume and index mean the same file
 // (POSIX always knows; Windows knows for files on a disk). regular is false
-// for a device or a pipe, which has no contents to empty.
+// for a device or a pipe, which has no contents to empty. A loop device is
+// known by the file behind it, whose bytes it reads and writes.
+//
+// layered is true for a file seen through a union mount (an overlay), which
+// shows the file of one of its layers under a device of its own, so the same
+// file has another volume there than through the layer itself. Such a file
+// is also known by its index, size and time of last change (to the
+// nanosecond): a layered file whose three equal another's is taken for it.
 struct FileIdentity {
     uint64_t volume;
     uint64_t index;
     bool known;
     bool regular;
+    bool layered = false;
+    uint64_t size = 0;
+    int64_t modified = 0;  // nanoseconds since the epoch
 };
 
 // Every file call the streams and the failure report make goes through this
