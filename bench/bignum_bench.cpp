@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bignum/internal.h"
+#include "inputs.h"
 #include "oracle.h"
 #include "run/internal.h"
 
@@ -161,39 +162,37 @@ void BM_WriteNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteNumber)->Arg(1)->Arg(4)->Arg(64)->Arg(254);
 
-// The consecutive Fibonacci numbers with about `digits` digits, and a pair
-// with a common factor of half their length, the comparison's inputs.
-std::pair<BigNumber, BigNumber> Inputs(int digits, bool factor) {
-    mpz_t a, b;
-    mpz_inits(a, b, nullptr);
-    if (!factor) {
-        unsigned long n = 2;
-        do {
-            mpz_fib2_ui(b, a, ++n);
-        } while (mpz_sizeinbase(b, 10) < static_cast<size_t>(digits));
-    } else {
-        gmp_randstate_t rng;
-        gmp_randinit_default(rng);
-        gmp_randseed_ui(rng, 7);
-        mpz_t g;
-        mpz_init(g);
-        mpz_urandomb(g, rng, static_cast<mp_bitcnt_t>(digits * 3.32 / 2));
-        mpz_urandomb(a, rng, static_cast<mp_bitcnt_t>(digits * 3.32 / 2));
-        mpz_urandomb(b, rng, static_cast<mp_bitcnt_t>(digits * 3.32 / 2));
-        mpz_mul(a, a, g);
-        mpz_mul(b, b, g);
-        mpz_clear(g);
-        gmp_randclear(rng);
-    }
-    std::pair<BigNumber, BigNumber> pair{FromMpz(a), FromMpz(b)};
-    mpz_clears(a, b, nullptr);
-    return pair;
+// The in-process comparison's inputs: the three parity classes of the
+// longest Fibonacci chains at 1,016 and 508 digits, and two numbers with a
+// common factor of half their length.
+struct NamedInput {
+    const char* name;
+    InputPair pair;
+};
+const NamedInput& Input(int index) {
+    static const NamedInput inputs[] = {
+        {"worst", FibonacciPair(1016, 0)},     {"worst-1", FibonacciPair(1016, 1)},
+        {"worst-2", FibonacciPair(1016, 2)},   {"factor", FactorPair()},
+        {"half", FibonacciPair(508, 0)},       {"half-1", FibonacciPair(508, 1)},
+        {"half-2", FibonacciPair(508, 2)},     {"fibonacci-16", FibonacciPair(16)},
+        {"fibonacci-100", FibonacciPair(100)},
+    };
+    return inputs[index];
+}
+constexpr int InputCount = 9;
+
+BigNumber Record(const std::string& decimal) {
+    mpz_t v;
+    mpz_init_set_str(v, decimal.c_str(), 10);
+    const BigNumber n = FromMpz(v);
+    mpz_clear(v);
+    return n;
 }
 
 // The reduction's arithmetic in lowterms: the common divisor and both
 // quotients.
-void BM_ReduceLowterms(benchmark::State& state) {
-    const auto [a, b] = Inputs(static_cast<int>(state.range(0)), state.range(1) != 0);
+void ReduceLowterms(benchmark::State& state, int input) {
+    const BigNumber a = Record(Input(input).pair.numer), b = Record(Input(input).pair.denom);
     BigNumber g, q, r;
     for (auto _ : state) {
         GreatestCommonDivisor(a, b, g);
@@ -204,12 +203,11 @@ void BM_ReduceLowterms(benchmark::State& state) {
 }
 
 // The same with GMP: mpz_gcd and two mpz_divexact.
-void BM_ReduceGmp(benchmark::State& state) {
-    const auto [ra, rb] = Inputs(static_cast<int>(state.range(0)), state.range(1) != 0);
+void ReduceGmp(benchmark::State& state, int input) {
     mpz_t a, b, g, q;
-    mpz_inits(a, b, g, q, nullptr);
-    ToMpz(ra, a);
-    ToMpz(rb, b);
+    mpz_inits(g, q, nullptr);
+    mpz_init_set_str(a, Input(input).pair.numer.c_str(), 10);
+    mpz_init_set_str(b, Input(input).pair.denom.c_str(), 10);
     for (auto _ : state) {
         mpz_gcd(g, a, b);
         mpz_divexact(q, a, g);
@@ -219,16 +217,17 @@ void BM_ReduceGmp(benchmark::State& state) {
     mpz_clears(a, b, g, q, nullptr);
 }
 
-// Consecutive Fibonacci numbers of 16 to 1,016 digits, then pairs with a
-// common factor, side by side.
-void ReductionInputs(benchmark::internal::Benchmark* b) {
-    for (int digits : {16, 100, 508, 1016}) b->Args({digits, 0});
-    b->Args({1016, 1});
-    b->ArgNames({"digits", "factor"});
-    b->Unit(benchmark::kMicrosecond);
-}
-BENCHMARK(BM_ReduceLowterms)->Apply(ReductionInputs);
-BENCHMARK(BM_ReduceGmp)->Apply(ReductionInputs);
+// BM_Reduce/lowterms/INPUT beside BM_Reduce/gmp/INPUT for every input.
+[[maybe_unused]] const bool kReductionsRegistered = [] {
+    for (int i = 0; i < InputCount; ++i) {
+        const std::string name = Input(i).name;
+        benchmark::RegisterBenchmark(("BM_Reduce/lowterms/" + name).c_str(), ReduceLowterms, i)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_Reduce/gmp/" + name).c_str(), ReduceGmp, i)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 }  // namespace
 

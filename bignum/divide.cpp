@@ -15,45 +15,44 @@
 //
 // Algorithm D (n >= 2)
 // --------------------
-// Normalisation. With v1 = v_(n-1) >= 1, f = floor(W / (v1 + 1)) >= 1. Then
-// v*f still has n words: v < (v1 + 1)*W^(n-1), so v*f < W^n. Its top word,
-// at least v1*f, is at least W/2: if v1 >= W/2, f = 1; if W/4 < v1 < W/2,
-// f >= 2 and v1*f > W/2; if v1 = 1, f = W/2 (W is even); and if 2 <= v1 <=
-// W/4, v1*f >
-// v1*(W/(v1 + 1) - 1) = W - (W/(v1 + 1) + v1), where W/(v1 + 1) + v1 is
-// convex in v1 and at most W/2 at both ends. Both operands are multiplied by f,
-// the dividend into m + 1 words; the quotient is unchanged and the remainder
-// is f times the true one, divided by f (exactly) at the end. From here v
-// and u denote the normalised divisor and dividend.
+// Normalisation. With y = the divisor's top word >= 1, f = floor(W / (y +
+// 1)) >= 1. Then the divisor times f still has n words: it is below (y +
+// 1)*W^(n-1), so times f it is below W^n. Its top word, at least y*f, is at
+// least W/2: if y >= W/2, f = 1; if W/4 < y < W/2, f >= 2 and y*f > W/2; if
+// y = 1, f = W/2 (W is even); and if 2 <= y <= W/4, y*f > y*(W/(y + 1) - 1)
+// = W - (W/(y + 1) + y), where W/(y + 1) + y is convex in y and at most W/2
+// at both ends. Both operands are multiplied by f, the dividend into m + 1
+// words; the quotient is unchanged and the remainder is f times the true
+// one, divided by f (exactly) at the end. From here v and u denote the
+// normalised divisor and dividend, and v1 = v_(n-1) >= W/2, v2 = v_(n-2).
 //
 // The loop. For j = m - n down to 0 the n + 1 words u_(j+n) .. u_j form a
 // number T < W*v (at the start T is below f*W^n <= W^(n+1)/2 <= W*v; after
 // each step the remainder is below v, and one more word moved in keeps it
-// below W*v). So the quotient digit q = floor(T/v) lies in 0 .. W-1.
+// below W*v). So the quotient digit k = floor(T/v) lies in 0 .. W-1.
 //
-// The estimate. With u0 = u_(j+n), u1 = u_(j+n-1), u2 = u_(j+n-2) and
-// v1 = v_(n-1), v2 = v_(n-2): qhat = W - 1 when u0 >= v1 (then in fact
-// u0 = v1, as T < W*v), else floor((u0*W + u1) / v1), with rhat the
-// remainder u0*W + u1 - qhat*v1.
-//   (A) qhat >= q. If qhat = W - 1 it holds as q <= W - 1. Otherwise
+// The estimate. With u0 = u_(j+n), u1 = u_(j+n-1), u2 = u_(j+n-2): qhat =
+// W - 1 when u0 >= v1 (then in fact u0 = v1, as T < W*v), else floor((u0*W +
+// u1) / v1), with rhat the remainder u0*W + u1 - qhat*v1.
+//   (A) qhat >= k. If qhat = W - 1 it holds as k <= W - 1. Otherwise
 //       qhat*v1 >= u0*W + u1 - v1 + 1, so T < (u0*W + u1 + 1)*W^(n-1) <=
-//       (qhat + 1)*v1*W^(n-1) <= (qhat + 1)*v, and q <= qhat.
-//   (B) qhat <= q + 2, since v1 >= W/2. Else qhat >= q + 3 and qhat <=
-//       (u0*W + u1)/v1 <= T/(v1*W^(n-1)) < T/(v - W^(n-1)), while q > T/v - 1,
-//       so 3 <= qhat - q < T*W^(n-1) / (v*(v - W^(n-1))) + 1, which gives
+//       (qhat + 1)*v1*W^(n-1) <= (qhat + 1)*v, and k <= qhat.
+//   (B) qhat <= k + 2, since v1 >= W/2. Else qhat >= k + 3 and qhat <=
+//       (u0*W + u1)/v1 <= T/(v1*W^(n-1)) < T/(v - W^(n-1)), while k > T/v - 1,
+//       so 3 <= qhat - k < T*W^(n-1) / (v*(v - W^(n-1))) + 1, which gives
 //       T/v > 2*(v - W^(n-1))/W^(n-1) >= 2*(v1 - 1). Then W - 4 >= qhat - 3
-//       >= q >= 2*(v1 - 1), so v1 <= W/2 - 1, against the normalisation.
+//       >= k >= 2*(v1 - 1), so v1 <= W/2 - 1, against the normalisation.
 // The test. While rhat < W and qhat*v2 > rhat*W + u2, qhat is lowered by one
 // and rhat raised by v1. With T3 = u0*W^2 + u1*W + u2 and V2 = v1*W + v2,
-// qhat*v2 > rhat*W + u2 is exactly qhat*V2 > T3. Such a qhat is above q: q*v
-// <= T gives q*V2*W^(n-2) <= q*v <= T < (T3 + 1)*W^(n-2), so q*V2 <= T3.
-// So the test never lowers qhat below q, and by (B) it lowers it at most
+// qhat*v2 > rhat*W + u2 is exactly qhat*V2 > T3. Such a qhat is above k: k*v
+// <= T gives k*V2*W^(n-2) <= k*v <= T < (T3 + 1)*W^(n-2), so k*V2 <= T3.
+// So the test never lowers qhat below k, and by (B) it lowers it at most
 // twice. When it stops, qhat*V2 <= T3 (if it stops at rhat >= W, then
-// qhat*v2 < W^2 <= rhat*W). Then
-//   qhat <= T3/V2, and T3/V2 - T3/(V2 + 1) = T3/(V2*(V2 + 1)) < W/V2 <= 2/W
-//   (T3 < W*(V2 + 1), from T < W*v; and V2 >= W^2/2), while q >=
-//   floor(T3*W^(n-2) / ((V2 + 1)*W^(n-2))) = floor(T3/(V2 + 1)). The two
-//   bounds are less than 1 apart, so qhat <= q + 1.
+// qhat*v2 < W^2 <= rhat*W). Then qhat <= floor(T3/V2), and
+//   T3/V2 - T3/(V2 + 1) = T3/(V2*(V2 + 1)) < W/V2 <= 2/W < 1
+//   (T3 < W*(V2 + 1), from T < W*v; and V2 >= W^2/2), so floor(T3/V2) <=
+//   floor(T3/(V2 + 1)) + 1, while k >= floor(T3*W^(n-2) / ((V2 + 1)*W^(n-2)))
+//   = floor(T3/(V2 + 1)), as v < (V2 + 1)*W^(n-2). So qhat <= k + 1.
 // Multiply and subtract. With vc_i = W - 1 - v_i, the complement of each of
 // v's words (taken once, as v does not change), qhat*v = qhat*(W^n - 1) -
 // qhat*sum(vc_i*W^i), so
@@ -64,29 +63,40 @@
 // The bracket is not negative: it is formed word by word as
 // u_(j+i) + qhat*vc_i + carry, starting from the carry qhat, each word taking
 // the sum mod W and passing the sum div W on; the last carry c joins the top
-// word, u_(j+n) + c - qhat. When that is negative (qhat = q + 1, rare), v is
-// added back once and qhat lowered to q. What is left, T - q*v, is below v:
+// word, u_(j+n) + c - qhat. When that is negative (qhat = k + 1, rare), v is
+// added back once and qhat lowered to k. What is left, T - k*v, is below v:
 // the top word comes out 0, and below it are the remainder's n words, the
 // next step's T again below W*v.
+//
+// The product is split off the carry chain: qhat*vc_i = h*W + l, found by
+// SplitByWord without the carry, and then u_(j+i) + l + carry, each term at
+// most W - 1 (the carry's bound is below), is below 3W - 2: at most two
+// subtractions of W make it the word, and h plus their count is the next
+// carry. That is the same word and the same carry as the split of the whole
+// sum, as (u + h*W + l + carry) div W = h + (u + l + carry) div W.
+//
+// A zero remainder (the run divides each number by their common divisor)
+// needs no division by f at the end.
 //
 // Why every value fits its word
 // -----------------------------
 // Words are below W < 2^54. u0*W + u1 < v1*W when u0 < v1, so DivideWide's
-// upper half is below v1. qhat*v2 and rhat*W + u2 are below W^2 + W < 2^107
+// upper half is below v1. qhat*v2 and rhat*W + u2 are below W^2 + W < 2^128
 // (rhat < W while the test runs). In the subtraction, with a carry of at most
 // W - 1 (the first is qhat <= W - 1), u_(j+i) + qhat*vc_i + carry <= (W - 1)
-// + (W - 1)^2 + (W - 1) = W^2 - 1, so the next carry is again at most W - 1
-// and the upper 64 bits are below W. T - qhat*v >= -v > -W^n, so the top word
-// u_(j+n) + c - qhat is at least -1, and it lies within 2^63 of zero. The add
-// back sums two words and a carry, below 2W. The normalising products x_i*f +
-// carry are below W*W/2 + W, their carries below W/2 + 1. Division never
-// writes outside its working words: the dividend takes at most WideWords + 1
-// words after normalisation.
+// + (W - 1)^2 + (W - 1) = W^2 - 1, so the next carry is again at most W - 1;
+// qhat*vc_i <= (W - 1)^2 is below 2^117, as SplitByWord asks, and the sum
+// on the chain below 3W < 2^64. T - qhat*v >= -v > -W^n, so the top word
+// u_(j+n) + c - qhat is at least -1, and it lies within 2^63 of zero. The
+// add back sums two words and a carry, below 2W. The normalising products
+// x_i*f + carry are below W*W/2 + W < 2^117, their carries below W/2 + 1.
+// Division never writes outside its working words: the dividend takes at
+// most WideWords + 1 words after normalisation.
 //
 // The plain reference
 // -------------------
-// QuotientDigit(rem, q, s) wants d = floor(rem / (q*R^s)), the largest d in
-// 0..9999 with d*q*R^s <= rem. The binary search keeps
+// QuotientDigit(rem, q, s) wants the digit floor(rem / (q*R^s)), the largest
+// g in 0..9999 with g*q*R^s <= rem. The binary search keeps
 //
 //     lo*q*R^s <= rem < hi*q*R^s
 //
@@ -98,7 +108,7 @@
 // The caller guarantees rem < R*q*R^s, which makes lo = 0, hi = R a valid
 // start; the routine checks it, since a remainder of R*q*R^s or more would
 // leave a digit of R or more that the search cannot find. The remainder after
-// subtracting d*q*R^s is below q*R^s, the guarantee of the next lower shift.
+// subtracting g*q*R^s is below q*R^s, the guarantee of the next lower shift.
 // lo, hi and mid never exceed 10000, and lo + hi never exceeds 19999: all fit
 // an unsigned 16-bit word. LongDividePlain starts at the highest shift at
 // which q fits under p, so p is below q*R^(shift+1) there.
@@ -112,11 +122,11 @@ namespace {
 // more than a wide number can hold.
 constexpr int DivideWorkWords = WideWords + 1;
 static_assert(WordBase % 2 == 0, "the normalised top word is at least W/2");
-static_assert((Uint128{WordBase} - 1) * (WordBase - 1) + 2 * (Uint128{WordBase} - 1) ==
-                  Uint128{WordBase} * WordBase - 1,
-              "a word of the subtraction is at most W^2 - 1, its carry at most W - 1");
-static_assert(Uint128{WordBase} * WordBase + WordBase < (Uint128{1} << 107),
-              "the estimate's products fit 107 bits");
+static_assert(Uint128{WordBase} * WordBase <= (Uint128{1} << SplitBits),
+              "the subtraction's products and the normalising sums are ones SplitByWord takes");
+static_assert(3 * Uint128{WordBase} < (Uint128{1} << 64),
+              "the subtraction's sum on the carry chain, below 3W, fits 64 bits");
+static_assert(WordBase < (uint64_t{1} << 63), "W^2 + W < 2^128: the estimate's products fit");
 
 uint64_t High(Uint128 t) { return static_cast<uint64_t>(t >> 64); }
 uint64_t Low(Uint128 t) { return static_cast<uint64_t>(t); }
@@ -126,8 +136,7 @@ uint64_t Low(Uint128 t) { return static_cast<uint64_t>(t); }
 void MultiplyWords(const uint64_t* x, int count, uint64_t f, uint64_t* out) {
     uint64_t carry = 0;
     for (int i = 0; i < count; ++i) {
-        const Uint128 t = Uint128{x[i]} * f + carry;
-        carry = DivideWide(High(t), Low(t), WordBase, out[i]);
+        carry = SplitByWord(Uint128{x[i]} * f + carry, out[i]);
     }
     out[count] = carry;
 }
@@ -213,8 +222,18 @@ void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, Wid
         // u's words and qhat times the complemented divisor's words.
         uint64_t carry = qhat;
         for (int i = 0; i < n; ++i) {
-            const Uint128 t = Uint128{qhat} * vc[i] + u[i + j] + carry;
-            carry = DivideWide(High(t), Low(t), WordBase, u[i + j]);
+            // The product is split off the carry chain; what the chain adds
+            // is below 3W (see above).
+            uint64_t low;
+            const uint64_t high = SplitByWord(Uint128{qhat} * vc[i], low);
+            uint64_t s = u[i + j] + low + carry;
+            uint64_t over = s >= WordBase ? 1 : 0;
+            s -= over * WordBase;
+            carry = high + over;
+            over = s >= WordBase ? 1 : 0;
+            s -= over * WordBase;
+            carry += over;
+            u[i + j] = s;
         }
         int64_t top = static_cast<int64_t>(u[j + n] + carry) - static_cast<int64_t>(qhat);
         if (top < 0) {
@@ -233,8 +252,11 @@ void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, Wid
         if (quot != nullptr) quot->word[j] = qhat;
     }
     if (quot != nullptr) SetWideLength(*quot, m - n + 1);
-    // The remainder is u[0 .. n-1], f times the true one.
-    if (f == 1) {
+    // The remainder is u[0 .. n-1], f times the true one; a zero remainder,
+    // the common case of the run's two quotients, needs no division by f.
+    bool zero = true;
+    for (int i = 0; i < n; ++i) zero = zero && u[i] == 0;
+    if (f == 1 || zero) {
         std::memcpy(rem.word, u, sizeof(uint64_t) * static_cast<size_t>(n));
     } else {
         ShortDivideWords(u, n, f, rem.word);

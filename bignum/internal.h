@@ -158,6 +158,58 @@ inline void KeepInRegister(uint64_t& v) {
 #endif
 }
 
+// ---- splitting a sum by the word base ----
+//
+// Every word the combination and the division write is a 128-bit sum s split
+// into s div W and s mod W. A division by the constant W becomes a
+// multiplication by its reciprocal: with the shift k = SplitShift = 53 and
+// R = SplitReciprocal = floor(2^(k+64) / W),
+//
+//   t = floor(s / 2^k),  q' = floor(t*R / 2^64),  r' = s - q'*W.
+//
+// Why q' is at most 2 below q = floor(s/W). Write s = t*2^k + e with 0 <= e
+// < 2^k, and 2^(k+64)/W = R + g with 0 <= g < 1. Then s/W = t*(R + g)/2^64
+// + e/W, so s/W - t*R/2^64 = t*g/2^64 + e/W < 1 + 1, as t < 2^64 (s <
+// 2^(k+64)) and 2^k < W. So q' <= t*R/2^64 <= s/W gives q' <= q, and q' >
+// t*R/2^64 - 1 > s/W - 3 >= q - 3 gives q' >= q - 2. Hence 0 <= r' < 3W <
+// 2^64: r' is the low 64 bits of s less those of q'*W, and at most two
+// steps of r' -= W, q' += 1 while r' >= W make them q and s mod W.
+// R < 2^64 as W > 2^k.
+constexpr int SplitShift = 53;
+constexpr int SplitBits = SplitShift + 64;  // a sum to split is below 2^SplitBits
+constexpr uint64_t SplitReciprocal =
+    static_cast<uint64_t>((Uint128{1} << SplitBits) / WordBase);  // at compile time
+static_assert((uint64_t{1} << SplitShift) < WordBase && WordBase < (uint64_t{1} << 54),
+              "2^k < W, so e/W < 1 and R < 2^64");
+static_assert(3 * Uint128{WordBase} < (Uint128{1} << 64),
+              "the first remainder, below 3W, fits 64 bits");
+
+// Returns s div WordBase and sets low to s mod WordBase, for s < 2^SplitBits,
+// by the reciprocal (see above): no division.
+inline uint64_t SplitByWord(Uint128 s, uint64_t& low) {
+    const auto t = static_cast<uint64_t>(s >> SplitShift);
+    auto q = static_cast<uint64_t>((Uint128{t} * SplitReciprocal) >> 64);
+    uint64_t r = static_cast<uint64_t>(s) - q * WordBase;
+    // At most two corrections. They are rare enough that a branch, well
+    // predicted, is cheaper than the arithmetic that would avoid it.
+    if (r >= WordBase) {
+        r -= WordBase;
+        ++q;
+        if (r >= WordBase) {
+            r -= WordBase;
+            ++q;
+        }
+    }
+    low = r;
+    return q;
+}
+
+// SplitByWord's result by a 128-by-64 division: the reference it is tested
+// against. The caller guarantees s < WordBase * 2^64.
+inline uint64_t SplitByWordPlain(Uint128 s, uint64_t& low) {
+    return DivideWide(static_cast<uint64_t>(s >> 64), static_cast<uint64_t>(s), WordBase, low);
+}
+
 // ---- packing ----
 
 // w := the value of the canonical record n, zero-filled first and canonical.

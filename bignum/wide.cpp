@@ -35,10 +35,10 @@
 //
 // The bracket is formed with c_0 = m and s_i = p*x_i + m*yc_i + c_i, all
 // unsigned: the row is the words written plus (c_n - m)*W^n. Bounds: if
-// c_i <= 2L then s_i <= 2L(W - 1) + 2L = 2LW and c_(i+1) <= 2L, and c_0 = m
-// <= L; so every carry fits 63 bits and every s_i is below 2LW < 2^64*W,
-// whose upper 64 bits are therefore below W, as DivideWide asks. The row
-// is negative exactly when c_n < m.
+// c_i <= 2L - 1 then s_i <= 2L(W - 1) + 2L - 1 = 2LW - 1 and c_(i+1) =
+// floor(s_i/W) <= 2L - 1; and c_0 = m <= L <= 2L - 1. So every carry fits 63
+// bits and every s_i is below 2LW < 2^116.2, within SplitByWord's 2^117: the
+// split takes no division. The row is negative exactly when c_n < m.
 //
 // Any cofactors within L: s_i = a*x_i + b*y_i + c_i, signed. |a*x_i + b*y_i|
 // <= 2L(W - 1); if |c_i| <= 2L then |s_i| <= 2LW and |c_(i+1)| <= 2L, and
@@ -49,10 +49,13 @@
 // 4L = 2^64 - 4. The dividend is below 4LW < 2^64*W. The row is negative
 // exactly when c_n is.
 //
-// One divide per output word: each row's word takes one DivideWide. A carry
+// One split per output word: each row's word takes one SplitByWord, or one
+// DivideWide on the signed path, whose dividend reaches 4LW > 2^117. A carry
 // left after the top word is written as at most two more words (it is below
-// 2^63 < W^2) where the wide form has room, and the length is set from the
-// top down. Both rows' word i is written only after word i of both operands
+// 2^63 < W^2) where the wide form has room (WideWords = 65 words), and the
+// length is set from the top down; a carry that needs a word beyond them is
+// refused, and so, when it is unpacked, is a result of more than the
+// record's 64 words. Both rows' word i is written only after word i of both operands
 // has been read, so the combination works in place; and as both operands'
 // words above n were 0, so are the results' above what is written.
 #include <algorithm>
@@ -78,6 +81,8 @@ static_assert(4 * static_cast<Uint128>(CofactorLimit) < (Uint128{1} << 64),
               "the biased carry, at most 4L, fits 64 bits");
 static_assert(2 * static_cast<Uint128>(CofactorLimit) * WordBase < (Uint128{1} << 126),
               "every pre-carry sum, within 2LW, fits a signed 128-bit word");
+static_assert(2 * static_cast<Uint128>(CofactorLimit) * WordBase <= (Uint128{1} << SplitBits),
+              "every sum of Euclid's pattern, below 2LW, is one SplitByWord takes");
 static_assert(static_cast<Uint128>(CarryBias) < Uint128{WordBase} * WordBase,
               "a last carry fits two words");
 
@@ -171,8 +176,8 @@ template <bool Odd>
         const Uint128 t = Uint128{p2} * yi + Uint128{m2} * (WordBase - 1 - xi) + c2;
         uint64_t r1;
         uint64_t r2;
-        c1 = DivideWide(static_cast<uint64_t>(s >> 64), static_cast<uint64_t>(s), WordBase, r1);
-        c2 = DivideWide(static_cast<uint64_t>(t >> 64), static_cast<uint64_t>(t), WordBase, r2);
+        c1 = SplitByWord(s, r1);
+        c2 = SplitByWord(t, r2);
         (Odd ? ys : xs)[i] = r1;
         (Odd ? xs : ys)[i] = r2;
     }

@@ -237,12 +237,15 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
     y2 += z2;
     b -= d;
     if (z1 == 0 || z2 == 0) return false;
+    // One division; the second end proves the same quotient when its
+    // remainder y2 - q*z2 lies in 0 .. z2 - 1, found by a multiplication.
     const uint64_t q = y1 / z1;
-    if (q != y2 / z2) return false;
+    const Uint128 qz2 = Uint128{q} * z2;
+    if (qz2 > y2 || y2 - static_cast<uint64_t>(qz2) >= z2) return false;
     const Uint128 nb = Uint128{q} * d + b;
     if (nb > MagnitudeLimit) return false;
     y1 -= q * z1;
-    y2 -= q * z2;
+    y2 -= static_cast<uint64_t>(qz2);
     a += q * c;  // at most nb
     b = static_cast<uint64_t>(nb);
     return true;

@@ -124,6 +124,57 @@ TEST(DivideWide, BothPathsAgreeWithGmpOnRandomOperands) {
     }
 }
 
+// ---- splitting by the word base ----
+
+void CheckSplit(Uint128 s) {
+    Mpz n, q, r;
+    mpz_set_ui(n.v, static_cast<uint64_t>(s >> 64));
+    mpz_mul_2exp(n.v, n.v, 64);
+    mpz_add_ui(n.v, n.v, static_cast<uint64_t>(s));
+    mpz_tdiv_qr_ui(q.v, r.v, n.v, WordBase);
+    const std::string where = "s=" + Mpz(n).Str();
+    uint64_t low = ~uint64_t{0};
+    ASSERT_EQ(SplitByWord(s, low), mpz_get_ui(q.v)) << where;
+    ASSERT_EQ(low, mpz_get_ui(r.v)) << where;
+    uint64_t plainLow = ~uint64_t{0};
+    ASSERT_EQ(SplitByWordPlain(s, plainLow), mpz_get_ui(q.v)) << where;
+    ASSERT_EQ(plainLow, low) << where;
+}
+
+TEST(SplitByWord, AgreesWithTheDivisionAndGmpAtTheEdges) {
+    // Around every multiple k*W for quotients at the low end, the middle and
+    // the top of the range, and the largest sums the callers form.
+    const Uint128 W = WordBase;
+    const Uint128 top = (Uint128{1} << SplitBits) - 1;
+    const Uint128 L = static_cast<uint64_t>(CofactorLimit);
+    for (const Uint128 k : {Uint128{0}, Uint128{1}, Uint128{2}, Uint128{3}, W - 1, W, W + 1,
+                            Uint128{1} << 62, top / W - 1, top / W}) {
+        for (const Uint128 below : {Uint128{0}, Uint128{1}, Uint128{2}, W - 1}) {
+            if (k * W >= below) {
+                ASSERT_NO_FATAL_FAILURE(CheckSplit(k * W - below));
+            }
+        }
+        for (const Uint128 above : {Uint128{1}, Uint128{2}, W - 1}) {
+            if (k * W + above <= top) {
+                ASSERT_NO_FATAL_FAILURE(CheckSplit(k * W + above));
+            }
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(CheckSplit(top));
+    ASSERT_NO_FATAL_FAILURE(CheckSplit(2 * L * W - 1));  // the combination's largest
+    ASSERT_NO_FATAL_FAILURE(CheckSplit(W * W - 1));      // the division's largest
+}
+
+TEST(SplitByWord, AgreesWithTheDivisionAndGmpOnRandomSums) {
+    std::mt19937_64 rng(TestSeed(0x5b17));
+    for (int k = 0; k < 200000; ++k) {
+        // Sums of every bit length up to the limit.
+        const int bits = 1 + static_cast<int>(rng() % SplitBits);
+        Uint128 s = (Uint128{rng()} << 64 | rng()) >> (128 - bits);
+        ASSERT_NO_FATAL_FAILURE(CheckSplit(s));
+    }
+}
+
 // ---- packing ----
 
 TEST(Packing, RoundTripsAtEveryLength) {
