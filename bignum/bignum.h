@@ -71,6 +71,7 @@ constexpr Location CombineOperand{0x0002, 0x0014};
 constexpr Location WideResult{0x0002, 0x0015};
 constexpr Location DivideByZero{0x0002, 0x0021};
 constexpr Location DigitOperand{0x0002, 0x0022};
+constexpr Location DivideResults{0x0002, 0x0023};
 }  // namespace sites
 
 // ---- record and comparisons ----
@@ -118,7 +119,8 @@ void SubShifted(BigNumber& x, const BigNumber& y, int16_t shift);
 
 // ---- division ----
 
-// quot := p div q, rem := p mod q; four different records, any canonical
-// p and q. 0/0 gives quotient 1 and remainder 0; any other division by zero
+// quot := p div q, rem := p mod q, for any canonical p and q. quot and rem
+// are two different records; either may be p or q. 0/0 gives quotient 1 and
+// remainder 0; any other division by zero, and one record for both results,
 // is refused.
 void DivMod(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem);

@@ -264,7 +264,10 @@ void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, Wid
     SetWideLength(rem, n);
 }
 
-void DivMod(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem) {
+namespace {
+
+// DivMod for four different records.
+void DivModApart(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem) {
     MakeZero(quot);
     // Each path overwrites all of rem: LongDivide and the less path by a
     // whole copy or a whole unpacking, the equal path by the canonical zero.
@@ -283,6 +286,21 @@ void DivMod(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& 
             quot.word[1] = 1;
             break;
     }
+}
+
+}  // namespace
+
+void DivMod(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem) {
+    // Two results cannot share one record; a result in an operand's record
+    // is made from whole copies of the operands, taken before it is written.
+    if (&quot == &rem) Fail(CodeArithmeticContract, sites::DivideResults);
+    if (&quot == &p || &quot == &q || &rem == &p || &rem == &q) {
+        const BigNumber dividend = p;
+        const BigNumber divisor = q;
+        DivModApart(dividend, divisor, quot, rem);
+        return;
+    }
+    DivModApart(p, q, quot, rem);
 }
 
 void LongDivide(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem) {

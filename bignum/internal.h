@@ -230,11 +230,11 @@ struct Cofactors {
 };
 
 // x := a*x + b*y and y := c*x + d*y at once, in place, canonical; x and y
-// are two different canonical numbers. The caller guarantees both results
-// are not negative and fit WideWords words; cofactors beyond CofactorLimit,
-// and results that break the guarantee, are refused
-// (CodeArithmeticContract): the run ends, so a refused result is never seen.
-void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& m);
+// are two different canonical numbers (one object for both is refused). The caller guarantees both
+// results are not negative and fit WideWords words; cofactors beyond CofactorLimit, and results
+// that break the guarantee, are refused (CodeArithmeticContract): the run ends, so a refused result
+// is never seen.
+void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& cof);
 
 // ---- division ----
 

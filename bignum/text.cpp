@@ -39,12 +39,21 @@
 // the stream writes it out in the same 128-byte buffers as it would byte by
 // byte. Below the top limb, two limbs make a block of eight digits: with the
 // higher limb in the low 32 bits and the lower limb in the high 32 bits, each
-// limb x < 10^4 is split into x/100 and x mod 100 (x/100 = (x*5243) >> 19 for
-// x < 43699, and x*5243 < 2^26 stays in its 32-bit lane), the two pairs are
+// limb t < 10^4 is split into t/100 and t mod 100 (t/100 = (t*5243) >> 19 for
+// t < 43699, and t*5243 < 2^26 stays in its 32-bit lane), the two pairs are
 // put in 16-bit lanes, and each pair y < 100 is split into y/10 and y mod 10
 // in its byte pair (y/10 = (y*103) >> 10 for y < 179, and y*103 < 2^16
 // stays in its lane). Adding '0' to each byte gives the eight characters in
 // order, the first in the lowest byte.
+//
+// Bounds. A block is loaded at an unread byte or at the end of the data, so
+// it reaches at most BlockBytes bytes past the data, into the InputSlack
+// zero bytes that follow it. The significant digits are counted after each
+// block copied, so the count is at most OperandDigits before a copy, and a
+// copy ends at most Front + OperandDigits + BlockBytes bytes into the text.
+// The lane masks and constants are for limbs of four digits, two limbs to a
+// block; the static_asserts below check each multiplier over every value it
+// meets.
 #include <bit>
 #include <cstring>
 
@@ -58,6 +67,28 @@ constexpr uint64_t EveryByte = 0x0101010101010101;
 constexpr uint64_t HighBits = 0x8080808080808080;
 constexpr uint64_t ZeroText = '0' * EveryByte;  // "00000000"
 constexpr int BlockBytes = 8;
+static_assert(InputSlack >= BlockBytes,
+              "a block loaded at the end of the data stays in the buffer");
+static_assert(LimbDigits == 4 && 2 * LimbDigits == BlockBytes,
+              "the lane masks are for two limbs of four digits to a block");
+
+// t / 100 and y / 10 by a multiplication and a shift, in their lanes.
+constexpr uint64_t HundredsFactor = 5243;
+constexpr int HundredsShift = 19;
+constexpr uint64_t TensFactor = 103;
+constexpr int TensShift = 10;
+constexpr bool SplitsHoldForEveryLimb() {
+    for (uint64_t t = 0; t < LimbBase; ++t) {
+        if ((t * HundredsFactor) >> HundredsShift != t / 100) return false;
+        if (t * HundredsFactor >= (uint64_t{1} << 32)) return false;  // stays in its lane
+    }
+    for (uint64_t y = 0; y < 100; ++y) {
+        if ((y * TensFactor) >> TensShift != y / 10) return false;
+        if (y * TensFactor >= (uint64_t{1} << 16)) return false;
+    }
+    return true;
+}
+static_assert(SplitsHoldForEveryLimb(), "the multipliers divide every limb and pair exactly");
 
 // Eight bytes from p, p[0] in the lowest byte.
 uint64_t LoadBlock(const unsigned char* p) {
@@ -103,10 +134,11 @@ void BlockToLimbs(const char* text, int16_t& high, int16_t& low) {
 // digits, in all lanes at once (see the essay above).
 void LimbsToBlock(int high, int low, char* text) {
     uint64_t v = static_cast<uint64_t>(high) | static_cast<uint64_t>(low) << 32;
-    const uint64_t hundreds = ((v * 5243) >> 19) & 0x0000007F0000007F;  // v / 100 in each lane
+    const uint64_t hundreds =
+        ((v * HundredsFactor) >> HundredsShift) & 0x0000007F0000007F;  // v / 100 in each lane
     v = hundreds | (v - hundreds * 100) << 16;  // pairs of digits in 16-bit lanes, in text order
-    const uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000F;  // v / 10 in each lane
-    v = tens | (v - tens * 10) << 8;                               // digits in bytes, in order
+    const uint64_t tens = ((v * TensFactor) >> TensShift) & 0x000F000F000F000F;  // v / 10 each
+    v = tens | (v - tens * 10) << 8;  // digits in bytes, in order
     StoreBlock(v + ZeroText, text);
 }
 
@@ -157,7 +189,8 @@ void ReadNumber(RunInput& in, BigNumber& n) {
     }
     // The significant digits, copied with eight '0' in front.
     constexpr int Front = BlockBytes;
-    char text[Front + OperandDigits + BlockBytes];
+    constexpr int TextBytes = Front + OperandDigits + BlockBytes;  // see the bounds above
+    char text[TextBytes];
     std::memset(text, '0', Front);
     int count = 0;
     for (;;) {

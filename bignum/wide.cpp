@@ -19,8 +19,8 @@
 // Why the combination is exact
 // ----------------------------
 // For each output row, say a*x + b*y, word i forms a sum s_i of the row's
-// products of word i and a carry c_i; it keeps s_i mod W and passes
-// c_(i+1) = floor(s_i / W) on, so that s_i = out_i + W*c_(i+1) with out_i in
+// products of word i and a carry h_i; it keeps s_i mod W and passes
+// h_(i+1) = floor(s_i / W) on, so that s_i = out_i + W*h_(i+1) with out_i in
 // 0 .. W-1. Summing s_i*W^i over the n words (n the longer operand's length)
 // telescopes: the sum of the products is the words written plus the last
 // carry moved up by n words. Two forms of s_i are used.
@@ -33,21 +33,21 @@
 //
 //     p*x - m*y = [sum of (p*x_i + m*yc_i)*W^i + m] - m*W^n.
 //
-// The bracket is formed with c_0 = m and s_i = p*x_i + m*yc_i + c_i, all
-// unsigned: the row is the words written plus (c_n - m)*W^n. Bounds: if
-// c_i <= 2L - 1 then s_i <= 2L(W - 1) + 2L - 1 = 2LW - 1 and c_(i+1) =
-// floor(s_i/W) <= 2L - 1; and c_0 = m <= L <= 2L - 1. So every carry fits 63
+// The bracket is formed with h_0 = m and s_i = p*x_i + m*yc_i + h_i, all
+// unsigned: the row is the words written plus (h_n - m)*W^n. Bounds: if
+// h_i <= 2L - 1 then s_i <= 2L(W - 1) + 2L - 1 = 2LW - 1 and h_(i+1) =
+// floor(s_i/W) <= 2L - 1; and h_0 = m <= L <= 2L - 1. So every carry fits 63
 // bits and every s_i is below 2LW < 2^116.2, within SplitByWord's 2^117: the
-// split takes no division. The row is negative exactly when c_n < m.
+// split takes no division. The row is negative exactly when h_n < m.
 //
-// Any cofactors within L: s_i = a*x_i + b*y_i + c_i, signed. |a*x_i + b*y_i|
-// <= 2L(W - 1); if |c_i| <= 2L then |s_i| <= 2LW and |c_(i+1)| <= 2L, and
-// c_0 = 0, so every carry lies within 2L = 2^63 - 2 and every s_i within
+// Any cofactors within L: s_i = a*x_i + b*y_i + h_i, signed. |a*x_i + b*y_i|
+// <= 2L(W - 1); if |h_i| <= 2L then |s_i| <= 2LW and |h_(i+1)| <= 2L, and
+// h_0 = 0, so every carry lies within 2L = 2^63 - 2 and every s_i within
 // 2LW < 2^116.2. The floor is taken by an unsigned division of s_i + Offset,
 // Offset = 2LW, which lies in 0 .. 4LW: a multiple of W moved in, it leaves
-// the remainder as it is and raises the quotient to c_(i+1) + 2L, in 0 ..
+// the remainder as it is and raises the quotient to h_(i+1) + 2L, in 0 ..
 // 4L = 2^64 - 4. The dividend is below 4LW < 2^64*W. The row is negative
-// exactly when c_n is.
+// exactly when h_n is.
 //
 // One split per output word: each row's word takes one SplitByWord, or one
 // DivideWide on the signed path, whose dividend reaches 4LW > 2^117. A carry
@@ -167,67 +167,69 @@ template <bool Odd>
     const int length = std::max(x.length, y.length);
     uint64_t* xs = x.word;
     uint64_t* ys = y.word;
-    uint64_t c1 = m1;  // the m of [... + m] - m*W^n above
-    uint64_t c2 = m2;
+    uint64_t h1 = m1;  // the m of [... + m] - m*W^n above
+    uint64_t h2 = m2;
     for (int i = 0; i < length; ++i) {
         const uint64_t xi = xs[i];
         const uint64_t yi = ys[i];
-        const Uint128 s = Uint128{p1} * xi + Uint128{m1} * (WordBase - 1 - yi) + c1;
-        const Uint128 t = Uint128{p2} * yi + Uint128{m2} * (WordBase - 1 - xi) + c2;
+        const Uint128 s = Uint128{p1} * xi + Uint128{m1} * (WordBase - 1 - yi) + h1;
+        const Uint128 t = Uint128{p2} * yi + Uint128{m2} * (WordBase - 1 - xi) + h2;
         uint64_t r1;
         uint64_t r2;
-        c1 = SplitByWord(s, r1);
-        c2 = SplitByWord(t, r2);
+        h1 = SplitByWord(s, r1);
+        h2 = SplitByWord(t, r2);
         (Odd ? ys : xs)[i] = r1;
         (Odd ? xs : ys)[i] = r2;
     }
-    // Row 1 is the words written plus (c1 - m1)*W^length; so is row 2.
-    const auto carry1 = static_cast<int64_t>(c1) - static_cast<int64_t>(m1);
-    const auto carry2 = static_cast<int64_t>(c2) - static_cast<int64_t>(m2);
+    // Row 1 is the words written plus (h1 - m1)*W^length; so is row 2.
+    const auto carry1 = static_cast<int64_t>(h1) - static_cast<int64_t>(m1);
+    const auto carry2 = static_cast<int64_t>(h2) - static_cast<int64_t>(m2);
     const bool settled = Odd ? Settle(y, length, carry1) && Settle(x, length, carry2)
                              : Settle(x, length, carry1) && Settle(y, length, carry2);
     if (!settled) Fail(CodeArithmeticContract, sites::CombineOperand);
 }
 
 // The combination in place for any cofactors within L, in signed words.
-void CombineAny(WideNumber& x, WideNumber& y, const Cofactors& m) {
+void CombineAny(WideNumber& x, WideNumber& y, const Cofactors& cof) {
     const int length = std::max(x.length, y.length);
-    const Int128 a = m.a, b = m.b, c = m.c, d = m.d;
-    int64_t cx = 0;
-    int64_t cy = 0;
+    const Int128 a = cof.a, b = cof.b, c = cof.c, d = cof.d;
+    int64_t hx = 0;
+    int64_t hy = 0;
     for (int i = 0; i < length; ++i) {
         const auto xi = static_cast<int64_t>(x.word[i]);
         const auto yi = static_cast<int64_t>(y.word[i]);
-        const auto s = static_cast<Uint128>(a * xi + b * yi + cx) + CombineOffset;
-        const auto t = static_cast<Uint128>(c * xi + d * yi + cy) + CombineOffset;
+        const auto s = static_cast<Uint128>(a * xi + b * yi + hx) + CombineOffset;
+        const auto t = static_cast<Uint128>(c * xi + d * yi + hy) + CombineOffset;
         const uint64_t sq = DivideWide(static_cast<uint64_t>(s >> 64), static_cast<uint64_t>(s),
                                        WordBase, x.word[i]);
         const uint64_t tq = DivideWide(static_cast<uint64_t>(t >> 64), static_cast<uint64_t>(t),
                                        WordBase, y.word[i]);
-        // The quotient is c + 2L, up to 4L: unbiased in unsigned words, it is
-        // c in two's complement.
-        cx = static_cast<int64_t>(sq - static_cast<uint64_t>(CarryBias));
-        cy = static_cast<int64_t>(tq - static_cast<uint64_t>(CarryBias));
+        // The quotient is the carry + 2L, up to 4L: unbiased in unsigned words,
+        // it is the carry in two's complement.
+        hx = static_cast<int64_t>(sq - static_cast<uint64_t>(CarryBias));
+        hy = static_cast<int64_t>(tq - static_cast<uint64_t>(CarryBias));
     }
-    if (!Settle(x, length, cx) || !Settle(y, length, cy)) {
+    if (!Settle(x, length, hx) || !Settle(y, length, hy)) {
         Fail(CodeArithmeticContract, sites::CombineOperand);
     }
 }
 
 }  // namespace
 
-void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& m) {
-    if (!WithinLimit(m.a) || !WithinLimit(m.b) || !WithinLimit(m.c) || !WithinLimit(m.d)) {
+void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& cof) {
+    // One object for both would have to hold two results.
+    if (&x == &y || !WithinLimit(cof.a) || !WithinLimit(cof.b) || !WithinLimit(cof.c) ||
+        !WithinLimit(cof.d)) {
         Fail(CodeArithmeticContract, sites::CombineOperand);
     }
     const auto mag = [](int64_t v) { return static_cast<uint64_t>(v < 0 ? -v : v); };
-    if (m.a >= 0 && m.b <= 0 && m.c <= 0 && m.d >= 0) {
+    if (cof.a >= 0 && cof.b <= 0 && cof.c <= 0 && cof.d >= 0) {
         // Even: x := |a|x - |b|y, y := |d|y - |c|x.
-        CombinePattern<false>(x, y, mag(m.a), mag(m.b), mag(m.d), mag(m.c));
-    } else if (m.a <= 0 && m.b >= 0 && m.c >= 0 && m.d <= 0) {
+        CombinePattern<false>(x, y, mag(cof.a), mag(cof.b), mag(cof.d), mag(cof.c));
+    } else if (cof.a <= 0 && cof.b >= 0 && cof.c >= 0 && cof.d <= 0) {
         // Odd: y := |c|x - |d|y, x := |b|y - |a|x.
-        CombinePattern<true>(x, y, mag(m.c), mag(m.d), mag(m.b), mag(m.a));
+        CombinePattern<true>(x, y, mag(cof.c), mag(cof.d), mag(cof.b), mag(cof.a));
     } else {
-        CombineAny(x, y, m);
+        CombineAny(x, y, cof);
     }
 }

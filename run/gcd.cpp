@@ -304,20 +304,22 @@ bool ProveSteps(const Window& w, Cofactors& out) {
     if (m.b == 0) return false;
     // Round 2: the full window's ends through round 1's matrix, computed
     // modulo 2^128 and read as signed.
-    const Cofactors k = Signed(m);
-    const Uint128 a = static_cast<Uint128>(Int128{k.a}), b = static_cast<Uint128>(Int128{k.b});
-    const Uint128 c = static_cast<Uint128>(Int128{k.c}), d = static_cast<Uint128>(Int128{k.d});
-    const Uint128 uh = a * w.u + b * w.v;
-    const Uint128 vh = c * w.u + d * w.v;
+    const Cofactors entries = Signed(m);
+    const auto sa = static_cast<Uint128>(Int128{entries.a});
+    const auto sb = static_cast<Uint128>(Int128{entries.b});
+    const auto sc = static_cast<Uint128>(Int128{entries.c});
+    const auto sd = static_cast<Uint128>(Int128{entries.d});
+    const Uint128 uh = sa * w.u + sb * w.v;
+    const Uint128 vh = sc * w.u + sd * w.v;
     Int128 y1, z1, y2, z2;
     if (w.exact) {
         y1 = y2 = static_cast<Int128>(uh);
         z1 = z2 = static_cast<Int128>(vh);
     } else {
-        y1 = static_cast<Int128>(uh + a);
-        z1 = static_cast<Int128>(vh + c);
-        y2 = static_cast<Int128>(uh + b);
-        z2 = static_cast<Int128>(vh + d);
+        y1 = static_cast<Int128>(uh + sa);
+        z1 = static_cast<Int128>(vh + sc);
+        y2 = static_cast<Int128>(uh + sb);
+        z2 = static_cast<Int128>(vh + sd);
     }
     if (z1 > 0 && z2 > 0 && y1 >= 0 && y2 >= 0) {
         if (m.odd) {
@@ -337,10 +339,10 @@ bool ProveSteps(const Window& w, Cofactors& out) {
 // no division; u < v wraps u - v to above v, and then u % v = u swaps them.
 void FinishInWords(uint64_t u, uint64_t v, BigNumber& g) {
     while (v != 0) {
-        uint64_t t = u - v;
-        if (t >= v) t = u % v;
+        uint64_t r = u - v;
+        if (r >= v) r = u % v;
         u = v;
-        v = t;
+        v = r;
     }
     MakeZero(g);
     int length = 0;

@@ -170,6 +170,42 @@ TEST(DivMod, QuotientAndRemainderAgainstGmp) {
     }
 }
 
+TEST(DivMod, ResultsMayBeTheOperandsButNotOneRecord) {
+    // Each result written over each operand, against GMP.
+    const std::string a = Nines(300) + "12345", b = "7" + Nines(100);
+    Mpz wantQ, wantR;
+    mpz_tdiv_qr(wantQ.v, wantR.v, Mpz(a).v, Mpz(b).v);
+    const struct {
+        const char* name;
+        int quotInto;  // 0: its own record, 1: p's, 2: q's
+        int remInto;
+    } cases[] = {{"quotient over p", 1, 0},
+                 {"quotient over q", 2, 0},
+                 {"remainder over p", 0, 1},
+                 {"remainder over q", 0, 2},
+                 {"quotient over p, remainder over q", 1, 2},
+                 {"quotient over q, remainder over p", 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BigNumber p = FromDecimal(a), q = FromDecimal(b), ownQuot = Dirty(), ownRem = Dirty();
+        BigNumber* records[] = {nullptr, &p, &q};
+        BigNumber& quot = c.quotInto == 0 ? ownQuot : *records[c.quotInto];
+        BigNumber& rem = c.remInto == 0 ? ownRem : *records[c.remInto];
+        DivMod(p, q, quot, rem);
+        EXPECT_EQ(ToDecimal(quot), wantQ.Str());
+        EXPECT_EQ(ToDecimal(rem), wantR.Str());
+        EXPECT_TRUE(IsCanonical(quot));
+        EXPECT_TRUE(IsCanonical(rem));
+    }
+    const ChildResult r = RunInChild([&] {
+        const BigNumber p = FromDecimal(a), q = FromDecimal(b);
+        BigNumber both;
+        DivMod(p, q, both, both);
+    });
+    EXPECT_EQ(r.status, CodeArithmeticContract);
+    EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::DivideResults));
+}
+
 TEST(QuotientDigit, RefusesARemainderTooLargeForOneDigit) {
     // rem = 10000*q + 5 would need the digit 10000; a zero q has no digit.
     const struct {

@@ -389,6 +389,13 @@ TEST(CombineWords, RefusesWhatBreaksItsContract) {
         EXPECT_EQ(r.status, CodeArithmeticContract);
         EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::CombineOperand));
     }
+    // One object for both numbers cannot hold both results.
+    const ChildResult r = RunInChild([] {
+        WideNumber x = ToWide(Mpz("51234"));
+        CombineWords(x, x, Cofactors{1, 0, 0, 1});
+    });
+    EXPECT_EQ(r.status, CodeArithmeticContract);
+    EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::CombineOperand));
 }
 
 // ---- division on words ----
