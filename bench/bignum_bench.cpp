@@ -52,6 +52,10 @@ const FileCalls MemoryCalls{MemoryOpen,
                             MemoryWrite,
                             MemoryClose,
                             MemoryIdentify,
+                            [](FileHandle, bool& layered) {
+                                layered = false;
+                                return 0;
+                            },
                             MemoryEmpty,
                             [] { return FileHandle{1}; },
                             [](int) { std::abort(); }};

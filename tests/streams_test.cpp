@@ -77,6 +77,88 @@ TEST(Streams, EveryFileCallIsCheckedAndReported) {
     }
 }
 
+// Identities as a union mount shows them: the input's descriptor on one
+// device, the output's on another, and whether each file is seen through a
+// union mount, or the error that asking gives.
+struct LayerView {
+    FileIdentity input, output;
+    bool inputLayered, outputLayered;
+    int error;
+};
+LayerView gView;
+int gInputFile = -1;
+int gLayeredAsked = 0;
+
+FileCalls LayerViewCalls() {
+    FileCalls calls = gFileCalls;
+    calls.identify = [](FileHandle file, FileIdentity& id) {
+        id = file == gInputFile ? gView.input : gView.output;
+        return 0;
+    };
+    calls.layered = [](FileHandle file, bool& layered) {
+        ++gLayeredAsked;
+        layered = file == gInputFile ? gView.inputLayered : gView.outputLayered;
+        return gView.error;
+    };
+    return calls;
+}
+
+TEST(Streams, TheInputSeenThroughAUnionMountIsKnownByIndexSizeAndTime) {
+    // The overlay's view puts its layer's number in the index's top bits.
+    const FileIdentity viewed{41, (uint64_t{1} << 63) | 2, true, true, 5000, 1798078165123456789};
+    const FileIdentity layer{65024, 2, true, true, 5000, 1798078165123456789};
+    FileIdentity otherSize = layer;
+    otherSize.size = 4999;
+    FileIdentity otherTime = layer;
+    otherTime.modified += 1;
+    FileIdentity otherIndex = layer;
+    otherIndex.index = 3;
+    const struct {
+        const char* name;
+        LayerView view;
+        int code;  // 0: the output is emptied
+        Location where;
+        int asked;  // how often layered was asked, at most
+    } cases[] = {
+        {"input through the mount, output its layer's file",
+         {viewed, layer, true, false, 0},
+         CodeOutputIsInput,
+         sites::OutputIsInput,
+         2},
+        {"output through the mount",
+         {layer, viewed, false, true, 0},
+         CodeOutputIsInput,
+         sites::OutputIsInput,
+         2},
+        {"alike, but neither through a mount", {viewed, layer, false, false, 0}, 0, {}, 4},
+        {"another size", {viewed, otherSize, true, false, 0}, 0, {}, 0},
+        {"another time", {viewed, otherTime, true, false, 0}, 0, {}, 0},
+        {"another index", {viewed, otherIndex, true, false, 0}, 0, {}, 0},
+        {"asking fails", {viewed, layer, true, false, EIO}, EIO, sites::InspectLayers, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "in", kInputBytes);
+        WriteFile(dir / "out", kOld);
+        const ChildResult r = RunInChild([&] {
+            RunInput in;
+            RunOutput out;
+            OpenInput(in, (dir / "in").c_str());
+            gInputFile = static_cast<int>(in.file);
+            gView = c.view;
+            gLayeredAsked = 0;
+            gFileCalls = LayerViewCalls();
+            CreateOutput(out, (dir / "out").c_str(), in);
+            if (gLayeredAsked > c.asked) _exit(99);
+        });
+        EXPECT_EQ(r.status, c.code);
+        EXPECT_EQ(r.output, c.code == 0 ? "" : ReportLine(c.code, c.where));
+        EXPECT_EQ(ReadFile(dir / "out"), c.code == 0 ? "" : kOld);
+        EXPECT_EQ(ReadFile(dir / "in"), kInputBytes);
+    }
+}
+
 TEST(Streams, OutputThatIsTheInputIsRefusedUntouched) {
     namespace fs = std::filesystem;
     const struct {

@@ -46,18 +46,15 @@ int Write(FileHandle file, const void* bytes, int count, int& stored) {
 
 int Close(FileHandle file) { return ::close(static_cast<int>(file)) == 0 ? 0 : errno; }
 
-// The file's device and inode, and whether it lies on an overlay. A loop
-// device is the file behind it: the kernel tells that file's device and
-// inode. Any other block device, or a loop device with no file, is itself.
+// The file's device and inode. A loop device is the file behind it: the
+// kernel tells that file's device and inode. Any other block device, or a
+// loop device with no file, is itself.
 int Identify(FileHandle file, FileIdentity& id) {
     const int fd = static_cast<int>(file);
     struct stat info;
     if (::fstat(fd, &info) != 0) return errno;
-    struct statfs volume;
-    if (::fstatfs(fd, &volume) != 0) return errno;
     id = FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), true,
                       S_ISREG(info.st_mode)};
-    id.layered = volume.f_type == OVERLAYFS_SUPER_MAGIC;
     id.size = static_cast<uint64_t>(info.st_size);
     id.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     if (S_ISBLK(info.st_mode)) {
@@ -70,14 +67,22 @@ int Identify(FileHandle file, FileIdentity& id) {
     return 0;
 }
 
+// Whether the file lies on an overlay.
+int Layered(FileHandle file, bool& layered) {
+    struct statfs volume;
+    if (::fstatfs(static_cast<int>(file), &volume) != 0) return errno;
+    layered = volume.f_type == OVERLAYFS_SUPER_MAGIC;
+    return 0;
+}
+
 int Empty(FileHandle file) { return ::ftruncate(static_cast<int>(file), 0) == 0 ? 0 : errno; }
 
 FileHandle StandardOutput() { return STDOUT_FILENO; }
 
 }  // namespace
 
-FileCalls gFileCalls{OpenRead, OpenWrite, Read,           Write, Close,
-                     Identify, Empty,     StandardOutput, _exit};
+FileCalls gFileCalls{OpenRead, OpenWrite, Read,  Write,          Close,
+                     Identify, Layered,   Empty, StandardOutput, _exit};
 
 const int InterruptedError = EINTR;
 

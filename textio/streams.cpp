@@ -37,8 +37,9 @@
 // whose sizes and times of last change to the nanosecond are equal, are
 // therefore taken for one: for two different files to meet all three is
 // next to impossible, and the price of a mistake is a refusal, with nothing
-// lost. A loop device writes the bytes of the file behind it, so it is
-// identified as that file. A view that numbers its inodes by path (some FUSE
+// lost. Only two files alike in all three are asked whether they lie on a
+// union mount, so a run pays nothing for the question. A loop device writes the bytes of the file
+// behind it, so it is identified as that file. A view that numbers its inodes by path (some FUSE
 // file systems) shows even a hard link under another number; nothing the
 // program can see tells those apart, and they are not refused.
 #include <cstring>
@@ -87,12 +88,33 @@ int FlushBuffer(RunOutput& out) {
 // them it may put the number of the layer (an overlay's xino).
 constexpr uint64_t LayerIndexMask = (uint64_t{1} << 48) - 1;
 
-bool SameFile(const FileIdentity& a, const FileIdentity& b) {
-    if (!a.known || !b.known) return false;
-    if (a.volume == b.volume && a.index == b.index) return true;
-    return (a.layered || b.layered) && a.regular && b.regular &&
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+    return a.known && b.known && a.volume == b.volume && a.index == b.index;
+}
+
+// Two regular files on different volumes whose indices agree below the
+// layer's bits and whose sizes and times of last change agree: one file, if
+// either is seen through a union mount.
+bool AlikeAcrossLayers(const FileIdentity& a, const FileIdentity& b) {
+    return a.known && b.known && a.regular && b.regular && a.volume != b.volume &&
            ((a.index ^ b.index) & LayerIndexMask) == 0 && a.size == b.size &&
            a.modified == b.modified;
+}
+
+// Whether the open files a and b, of identities ida and idb, are one file
+// (see above). Whether a file is seen through a union mount is asked only of
+// files alike across layers, which two different files next to never are.
+bool SameFile(FileHandle a, const FileIdentity& ida, FileHandle b, const FileIdentity& idb) {
+    if (SameIdentity(ida, idb)) return true;
+    if (!AlikeAcrossLayers(ida, idb)) return false;
+    const FileHandle files[] = {a, b};
+    for (const FileHandle file : files) {
+        bool layered = false;
+        const int error = gFileCalls.layered(file, layered);
+        if (error != 0) Fail(error, sites::InspectLayers);
+        if (layered) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -157,13 +179,13 @@ void CreateOutput(RunOutput& out, const char* name, const RunInput& in) {
     FileIdentity id;
     error = gFileCalls.identify(file, id);
     if (error != 0) Fail(error, sites::InspectOutput);
-    bool same = SameFile(id, in.id);
+    bool same = in.file != NoFile && SameFile(file, id, in.file, in.id);
     if (!same && in.file != NoFile) {
         // Which file the input is now that the output is open (see above).
         FileIdentity now;
         error = gFileCalls.identify(in.file, now);
         if (error != 0) Fail(error, sites::ReinspectInput);
-        same = SameFile(id, now);
+        same = SameFile(file, id, in.file, now);
     }
     if (same) Fail(CodeOutputIsInput, sites::OutputIsInput);
     // Only a regular file has contents to empty; a device or a pipe is

@@ -23,17 +23,17 @@ constexpr FileHandle NoFile = -1;
 // for a device or a pipe, which has no contents to empty. A loop device is
 // known by the file behind it, whose bytes it reads and writes.
 //
-// layered is true for a file seen through a union mount (an overlay), which
-// shows the file of one of its layers under a device of its own, so the same
-// file has another volume there than through the layer itself. Such a file
-// is also known by its index, size and time of last change (to the
-// nanosecond): a layered file whose three equal another's is taken for it.
+// A union mount (an overlay) shows the file of one of its layers under a
+// device of its own, so the same file has another volume there than through
+// the layer itself. So a file is also known by its size and its time of last
+// change (to the nanosecond), which tell it apart from another with the same
+// index when one of the two is seen through a union mount (see
+// textio/streams.cpp).
 struct FileIdentity {
     uint64_t volume;
     uint64_t index;
     bool known;
     bool regular;
-    bool layered = false;
     uint64_t size = 0;
     int64_t modified = 0;  // nanoseconds since the epoch
 };
@@ -51,7 +51,8 @@ struct FileCalls {
     int (*write)(FileHandle file, const void* bytes, int count, int& stored);
     int (*close)(FileHandle file);
     int (*identify)(FileHandle file, FileIdentity& id);
-    int (*empty)(FileHandle file);  // to length 0
+    int (*layered)(FileHandle file, bool& layered);  // seen through a union mount
+    int (*empty)(FileHandle file);                   // to length 0
     FileHandle (*standardOutput)();
     void (*exit)(int status);  // must not return; Fail ends the process if it does
 };
@@ -182,4 +183,5 @@ constexpr Location InspectOutput{0x0001, 0x0015};
 constexpr Location EmptyOutput{0x0001, 0x0016};
 constexpr Location OutputIsInput{0x0001, 0x0017};
 constexpr Location ReinspectInput{0x0001, 0x0018};
+constexpr Location InspectLayers{0x0001, 0x0019};
 }  // namespace sites

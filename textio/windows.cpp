@@ -89,6 +89,12 @@ int Identify(FileHandle file, FileIdentity& id) {
     return 0;
 }
 
+// Windows shows no file under a second volume.
+int Layered(FileHandle, bool& layered) {
+    layered = false;
+    return 0;
+}
+
 int Empty(FileHandle file) {
     LARGE_INTEGER start;
     start.QuadPart = 0;
@@ -104,8 +110,8 @@ FileHandle StandardOutput() {
 
 }  // namespace
 
-FileCalls gFileCalls{OpenRead, OpenWrite, Read,           Write, Close,
-                     Identify, Empty,     StandardOutput, Exit};
+FileCalls gFileCalls{OpenRead, OpenWrite, Read,  Write,          Close,
+                     Identify, Layered,   Empty, StandardOutput, Exit};
 
 const uint32_t StatusMask = 0xFFFFFFFF;
 

@@ -177,7 +177,7 @@ std::string ReadFile(const std::filesystem::path& p) {
 namespace {
 
 FaultPlan gPlan;
-int gSeen[6];
+int gSeen[7];
 FileCalls gPlatform;  // the platform's own calls
 
 // True when this call is the one the plan makes fail.
@@ -218,6 +218,10 @@ int FaultyIdentify(FileHandle file, FileIdentity& id) {
     return Due(Call::Stat) ? gPlan.error : gPlatform.identify(file, id);
 }
 
+int FaultyLayered(FileHandle file, bool& layered) {
+    return Due(Call::Layered) ? gPlan.error : gPlatform.layered(file, layered);
+}
+
 int FaultyEmpty(FileHandle file) {
     return Due(Call::Truncate) ? gPlan.error : gPlatform.empty(file);
 }
@@ -229,7 +233,8 @@ void InjectFault(const FaultPlan& plan) {
     gPlatform = platform;
     gPlan = plan;
     for (int& n : gSeen) n = 0;
-    gFileCalls = FileCalls{FaultyOpenRead, FaultyOpenWrite, FaultyRead,  FaultyWrite,
-                           FaultyClose,    FaultyIdentify,  FaultyEmpty, platform.standardOutput,
+    gFileCalls = FileCalls{FaultyOpenRead, FaultyOpenWrite, FaultyRead,
+                           FaultyWrite,    FaultyClose,     FaultyIdentify,
+                           FaultyLayered,  FaultyEmpty,     platform.standardOutput,
                            platform.exit};
 }

@@ -117,12 +117,13 @@ std::string ReadFile(const std::filesystem::path& p);
 
 // ---- the fault plan ----
 
-enum class Call { Open, Read, Write, Close, Stat, Truncate };
+enum class Call { Open, Read, Write, Close, Stat, Truncate, Layered };
 
 // Makes the nth file call (1-based) of one kind fail with error, or, for a write
 // with shortBy > 0, store shortBy bytes fewer than asked. Opening counts the
-// input's and the output's opens together; Stat is identifying a file and
-// Truncate emptying one. Every other call goes to the platform's call; the
+// input's and the output's opens together; Stat is identifying a file,
+// Layered asking whether it is seen through a union mount, and Truncate
+// emptying one. Every other call goes to the platform's call; the
 // report on standard output is never counted. Installed into gFileCalls for
 // the rest of the process.
 struct FaultPlan {
