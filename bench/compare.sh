@@ -5,8 +5,9 @@
 # read, write two fixed
 # lines):  bench/compare.sh [ROUNDS]   (CI runs it with 3 rounds)
 #
-# Wall time: ROUNDS interleaved rounds (default 300); each round runs every
-# program once per input in turn, and the median of each is reported.
+# Wall time: ROUNDS interleaved rounds (default 300) per input; each round
+# runs every program once in turn, spawned and waited for by run_times, and
+# the median of each is reported.
 # Instructions: valgrind's callgrind, whole process, in an empty environment;
 # these repeat exactly for the same binaries and inputs.
 set -euo pipefail
@@ -38,20 +39,15 @@ for i in "${inputs[@]}"; do
   done
 done
 
-median_us() {  # file of microsecond samples -> median
-  sort -n "$1" | awk '{ a[NR] = $1 } END { printf "%d", (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
-}
-
-for ((r = 0; r < rounds; r++)); do
-  for i in "${inputs[@]}"; do
-    cd "$work/$i"
-    for n in "${names[@]}"; do
-      start=$EPOCHREALTIME
-      "${program[$n]}"
-      end=$EPOCHREALTIME
-      echo $(( (${end/./} - ${start/./}) )) >>"$work/$i.$n.us"
-    done
-  done
+# Wall times: for each input, every program once per round in turn, ROUNDS
+# rounds, timed from the spawn to the end of the wait (run_times).
+declare -A wall=()
+for i in "${inputs[@]}"; do
+  # An assignment, so that a failing run_times stops the script (set -e).
+  times=$("$bin/bench/run_times" "$rounds" "$work/$i" \
+    "${program[lowterms]}" "${program[static]}" "${program[gmp]}" "${program[floor]}")
+  mapfile -t medians <<<"$times"
+  for k in 0 1 2 3; do wall[$i,${names[$k]}]=${medians[$k]}; done
 done
 cd "$work"
 
@@ -61,14 +57,11 @@ echo
 echo "| input | lowterms instructions | static | GMP | floor | vs GMP | vs floor | lowterms wall (µs) | static | GMP | floor | vs GMP | vs floor | static vs dynamic |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for i in "${inputs[@]}"; do
-  declare -A ir=() wall=()
-  for n in "${names[@]}"; do
-    wall[$n]=$(median_us "$work/$i.$n.us")
-    ir[$n]=$(instructions "${program[$n]}" "$work/$i")
-  done
+  declare -A ir=()
+  for n in "${names[@]}"; do ir[$n]=$(instructions "${program[$n]}" "$work/$i"); done
   icols="${ir[lowterms]} | ${ir[static]} | ${ir[gmp]} | ${ir[floor]} | $(ratio "${ir[lowterms]}" "${ir[gmp]}")× | $(ratio "${ir[lowterms]}" "${ir[floor]}")×"
-  wcols="${wall[lowterms]} | ${wall[static]} | ${wall[gmp]} | ${wall[floor]} | $(ratio "${wall[lowterms]}" "${wall[gmp]}")× | $(ratio "${wall[lowterms]}" "${wall[floor]}")× | $(ratio "${wall[static]}" "${wall[lowterms]}")×"
+  wcols="${wall[$i,lowterms]} | ${wall[$i,static]} | ${wall[$i,gmp]} | ${wall[$i,floor]} | $(ratio "${wall[$i,lowterms]}" "${wall[$i,gmp]}")× | $(ratio "${wall[$i,lowterms]}" "${wall[$i,floor]}")× | $(ratio "${wall[$i,static]}" "${wall[$i,lowterms]}")×"
   echo "| $i | $icols | $wcols |"
 done
 echo
-echo "rounds: $rounds; wall times are medians; instructions are whole-process callgrind counts"
+echo "rounds: $rounds; wall times are medians, from spawn to exit; instructions are whole-process callgrind counts"
