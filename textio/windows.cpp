@@ -90,7 +90,7 @@ int Identify(FileHandle file, FileIdentity& id) {
 }
 
 // Windows shows no file under a second volume.
-int Layered(FileHandle, bool& layered) {
+int Layered(FileHandle /*file*/, bool& layered) {
     layered = false;
     return 0;
 }
