@@ -256,7 +256,7 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
 // between variables: the second step has the roles of the first swapped. A
 // step taken changes the parity of the count; that is all the count is kept
 // for, as any step makes |B| at least 1.
-void TakeSteps(Ends e, Steps& m) {
+void TakeSteps(const Ends& e, Steps& m) {
     uint64_t y1 = e.y1, z1 = e.z1, y2 = e.y2, z2 = e.z2;
     uint64_t a = m.a, b = m.b, c = m.c, d = m.d;
     for (;;) {
