@@ -190,8 +190,9 @@ inline uint64_t SplitByWord(Uint128 s, uint64_t& low) {
     const auto t = static_cast<uint64_t>(s >> SplitShift);
     auto q = static_cast<uint64_t>((Uint128{t} * SplitReciprocal) >> 64);
     uint64_t r = static_cast<uint64_t>(s) - q * WordBase;
-    // At most two corrections. They are rare enough that a branch, well
-    // predicted, is cheaper than the arithmetic that would avoid it.
+    // At most two corrections, by branches: measured, they are faster here
+    // than arithmetic that avoids them, as the processor goes on past a
+    // predicted branch instead of waiting for the carry that depends on it.
     if (r >= WordBase) {
         r -= WordBase;
         ++q;
@@ -230,10 +231,11 @@ struct Cofactors {
 };
 
 // x := a*x + b*y and y := c*x + d*y at once, in place, canonical; x and y
-// are two different canonical numbers (one object for both is refused). The caller guarantees both
-// results are not negative and fit WideWords words; cofactors beyond CofactorLimit, and results
-// that break the guarantee, are refused (CodeArithmeticContract): the run ends, so a refused result
-// is never seen.
+// are two different canonical numbers (one object for both is refused). The
+// caller guarantees both results are not negative and fit WideWords words;
+// cofactors beyond CofactorLimit, and results that break the guarantee, are
+// refused (CodeArithmeticContract): the run ends, so a refused result is
+// never seen.
 void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& cof);
 
 // ---- division ----

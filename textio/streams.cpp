@@ -38,10 +38,11 @@
 // therefore taken for one: for two different files to meet all three is
 // next to impossible, and the price of a mistake is a refusal, with nothing
 // lost. Only two files alike in all three are asked whether they lie on a
-// union mount, so a run pays nothing for the question. A loop device writes the bytes of the file
-// behind it, so it is identified as that file. A view that numbers its inodes by path (some FUSE
-// file systems) shows even a hard link under another number; nothing the
-// program can see tells those apart, and they are not refused.
+// union mount, so a run pays nothing for the question. A loop device writes
+// the bytes of the file behind it, so it is identified as that file. A view
+// that numbers its inodes by path (some FUSE file systems) shows even a hard
+// link under another number; nothing the program can see tells those apart,
+// and they are not refused.
 #include <cstring>
 
 #include "textio/registry.h"
