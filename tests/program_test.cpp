@@ -136,7 +136,8 @@ TEST_P(ProgramAgainstGmp, RandomFractions) {
         mpz_divexact(wantD.v, denom.v, common.v);
 
         const ProgramRun run = RunOn(input);
-        ASSERT_EQ(run.result.status, 0) << "numer=" << numer.Str() << " denom=" << denom.Str();
+        ASSERT_EQ(run.result.status, 0) << "standard output: \"" << run.result.output
+                                        << "\" numer=" << numer.Str() << " denom=" << denom.Str();
         ASSERT_EQ(run.output, wantN.Str() + "\r\n" + wantD.Str() + "\r\n")
             << "numer=" << numer.Str() << " denom=" << denom.Str();
     }

@@ -71,7 +71,16 @@ ChildResult Run(const std::vector<std::string>& words, const std::filesystem::pa
 }  // namespace
 
 ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-    return Run(ProgramWords(), dir, args, {});
+    ChildResult r = Run(ProgramWords(), dir, args, {});
+    // Wine now and then ends with status 1 before the program has run, when
+    // many start at once; the program itself never ends without its report
+    // line. Such a run is tried again, twice at most, and said so.
+    for (int again = 0; again < 2 && ProgramIsForWindows() && r.status == 1 && r.output.empty();
+         ++again) {
+        std::fprintf(stderr, "wine ended with status 1 and no report; running it again\n");
+        r = Run(ProgramWords(), dir, args, {});
+    }
+    return r;
 }
 
 ChildResult RunExecutable(const char* exe, const std::filesystem::path& dir,
