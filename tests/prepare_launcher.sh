@@ -29,13 +29,17 @@ fi
 case "$launcher" in
   wine*)
     export WINEDEBUG=-all
+    prefix=${WINEPREFIX:-$HOME/.wine}
     # One Wine server for the whole run, kept for a minute after its last
     # client: when it exits between tests, the next several programs start
     # one at once, and one of them can fail with status 1 before it runs.
+    # It and the services that wineboot starts get no output of ctest's, so
+    # that ctest does not wait for them.
+    mkdir -p "$prefix"
     wineserver -k >/dev/null 2>&1 || true
-    wineserver -p60 </dev/null >/dev/null 2>&1 || missing "wineserver could not start for ${WINEPREFIX:-$HOME/.wine}"
-    wineboot -u >/dev/null 2>&1 || missing "wineboot could not make Wine's prefix in ${WINEPREFIX:-$HOME/.wine}"
-    echo "Wine prefix ready: ${WINEPREFIX:-$HOME/.wine}"
+    wineserver -p60 </dev/null >/dev/null 2>&1 || missing "wineserver could not start for $prefix"
+    wineboot -u </dev/null >/dev/null 2>&1 || missing "wineboot could not make Wine's prefix in $prefix"
+    echo "Wine prefix ready: $prefix"
     ;;
 esac
 empty=$(mktemp -d)

@@ -72,12 +72,19 @@ ChildResult Run(const std::vector<std::string>& words, const std::filesystem::pa
 
 ChildResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args) {
     ChildResult r = Run(ProgramWords(), dir, args, {});
-    // Wine now and then ends with status 1 before the program has run, when
-    // many start at once; the program itself never ends without its report
-    // line. Such a run is tried again, twice at most, and said so.
-    for (int again = 0; again < 2 && ProgramIsForWindows() && r.status == 1 && r.output.empty();
-         ++again) {
-        std::fprintf(stderr, "wine ended with status 1 and no report; running it again\n");
+    // Wine now and then fails around the program when many start at once:
+    // status 1 before it runs, or 127 from the C library's loader as Wine
+    // itself exits ("Inconsistency detected by ld.so: dl-fini.c"). The
+    // program never ends with a status other than 0 without its report
+    // line, so such a run is Wine's: it is tried again, twice at most, and
+    // said so.
+    const auto wineFailed = [](const ChildResult& run) {
+        return ProgramIsForWindows() && (run.status == 1 || run.status == 127) &&
+               run.output.empty();
+    };
+    for (int again = 0; again < 2 && wineFailed(r); ++again) {
+        std::fprintf(stderr, "wine ended with status %d and no report; running it again\n",
+                     r.status);
         r = Run(ProgramWords(), dir, args, {});
     }
     return r;
