@@ -2,8 +2,8 @@
 # Whole-process comparison of lowterms, as the Debian package links it
 # (dynamic) and as the release archives do (static), with two test-only
 # references: a GMP program doing the same job, and the I/O floor (open,
-# read, write two fixed
-# lines):  bench/compare.sh [ROUNDS]   (CI runs it with 3 rounds)
+# read, write two fixed lines):  bench/compare.sh [ROUNDS]   (CI runs it with
+# 3 rounds)
 #
 # Wall time: ROUNDS interleaved rounds (default 300) per input; each round
 # runs every program once in turn, spawned and waited for by run_times, and

@@ -4,7 +4,7 @@
 // no heap. Before main the C library's own start-up may allocate (a static
 // program's does, to find where it was loaded from): those requests are
 // served from a small arena here, which is never given back. The program is
-// linked with --wrap=main, so that the start-up calls WrappedMain, which arms
+// linked with --wrap=main, so that the start-up calls __wrap_main, which arms
 // the refusal and then enters the program's main.
 #include <unistd.h>
 
@@ -52,6 +52,7 @@ int __wrap_main(int argc, char** argv, char** env) {
 void* malloc(size_t bytes) { return StartUp(bytes, "malloc"); }
 void* calloc(size_t count, size_t size) {
     // The arena is static storage, zero from the start and never reused.
+    if (size != 0 && count > ArenaBytes / size) Refuse("calloc beyond the start-up arena");
     return StartUp(count * size, "calloc");
 }
 void* realloc(void* p, size_t bytes) {
