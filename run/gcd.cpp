@@ -224,18 +224,18 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
     y1 -= z1;
     y2 -= z2;
     b += d;
-    if (y1 < z1 && y2 < z2 && b <= MagnitudeLimit) {
-        a += c;
-        return true;
-    }
+    a += c;
+    if ((y1 < z1) & (y2 < z2) & (b <= MagnitudeLimit)) return true;
     // So that the compiler takes the quick step back rather than keep a copy
     // of every value through it.
     KeepInRegister(y1);
     KeepInRegister(y2);
     KeepInRegister(b);
+    KeepInRegister(a);
     y1 += z1;
     y2 += z2;
     b -= d;
+    a -= c;
     if (z1 == 0 || z2 == 0) return false;
     // One division; the second end proves the same quotient when its
     // remainder y2 - q*z2 lies in 0 .. z2 - 1, found by a multiplication.
