@@ -165,11 +165,13 @@ template <bool Odd>
 [[gnu::noinline]] void CombinePattern(WideNumber& x, WideNumber& y, uint64_t p1, uint64_t m1,
                                       uint64_t p2, uint64_t m2) {
     const int length = std::max(x.length, y.length);
-    uint64_t* xs = x.word;
-    uint64_t* ys = y.word;
+    // Indexed from -length up to 0 past the words' end, so that one counter
+    // steps both numbers and ends the loop.
+    uint64_t* xs = x.word + length;
+    uint64_t* ys = y.word + length;
     uint64_t h1 = m1;  // the m of [... + m] - m*W^n above
     uint64_t h2 = m2;
-    for (int i = 0; i < length; ++i) {
+    for (ptrdiff_t i = -length; i != 0; ++i) {
         const uint64_t xi = xs[i];
         const uint64_t yi = ys[i];
         const Uint128 s = Uint128{p1} * xi + Uint128{m1} * (WordBase - 1 - yi) + h1;

@@ -225,7 +225,15 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
     y2 -= z2;
     b += d;
     a += c;
-    if ((y1 < z1) & (y2 < z2) & (b <= MagnitudeLimit)) return true;
+    // Nested tests, each likely, so that the compiler lays the quick step
+    // out as the straight path and keeps the limit in a register.
+    if (y1 < z1) [[likely]] {
+        if (y2 < z2) [[likely]] {
+            if (b <= MagnitudeLimit) [[likely]] {
+                return true;
+            }
+        }
+    }
     // So that the compiler takes the quick step back rather than keep a copy
     // of every value through it.
     KeepInRegister(y1);
