@@ -197,11 +197,11 @@ BigNumber Record(const std::string& decimal) {
 // quotients.
 void ReduceLowterms(benchmark::State& state, int input) {
     const BigNumber a = Record(Input(input).pair.numer), b = Record(Input(input).pair.denom);
-    BigNumber g, q, r;
+    BigNumber g, q;
     for (auto _ : state) {
         GreatestCommonDivisor(a, b, g);
-        DivMod(a, g, q, r);
-        DivMod(b, g, q, r);
+        DivideExactly(a, g, q);
+        DivideExactly(b, g, q);
         benchmark::DoNotOptimize(q);
     }
 }

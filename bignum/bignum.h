@@ -72,6 +72,7 @@ constexpr Location WideResult{0x0002, 0x0015};
 constexpr Location DivideByZero{0x0002, 0x0021};
 constexpr Location DigitOperand{0x0002, 0x0022};
 constexpr Location DivideResults{0x0002, 0x0023};
+constexpr Location DivideInexact{0x0002, 0x0024};
 }  // namespace sites
 
 // ---- record and comparisons ----
@@ -124,3 +125,8 @@ void SubShifted(BigNumber& x, const BigNumber& y, int16_t shift);
 // remainder 0; any other division by zero, and one record for both results,
 // is refused.
 void DivMod(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem);
+
+// quot := p div q for a q that divides p (the run's quotients by the common
+// divisor): DivMod's quotient, faster. quot may be p or q. A remainder the
+// division finds after all is refused; so is a divisor of zero with p > 0.
+void DivideExactly(const BigNumber& p, const BigNumber& q, BigNumber& quot);

@@ -85,6 +85,12 @@ inline int DigitCount(uint64_t v) {
 // 0 (1 for zero). The caller guarantees every limb above top is 0.
 void SetCanonicalLength(BigNumber& n, int top);
 
+// The value of a record of at most LimbsPerWord limbs, below WordBase.
+uint64_t SmallValue(const BigNumber& n);
+
+// n := value, zero-filled first and canonical, for value < WordBase.
+void SetSmallValue(BigNumber& n, uint64_t value);
+
 // Sets w's length to the highest count from top down to 1 whose top word is
 // not 0 (1 for zero). The caller guarantees every word from index top up is 0.
 void SetWideLength(WideNumber& w, int top);
@@ -245,6 +251,12 @@ void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& cof);
 // all three. Knuth's algorithm D in base WordBase; a one-word q takes short
 // division.
 void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, WideNumber& rem);
+
+// quot := p / q, canonical, for canonical p and q > 0 where q divides p; quot
+// is a different number from p and q. The words come from the low end by an
+// inverse modulo WordBase (bignum/exact.cpp); a p that q turns out not to
+// divide is refused.
+void DivideExactWords(const WideNumber& p, const WideNumber& q, WideNumber& quot);
 
 // Long division proper, for records p > q > 0; quot arrives as the canonical
 // zero. Packs both operands, divides them with DivideWords, and unpacks the

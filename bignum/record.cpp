@@ -8,6 +8,23 @@ void MakeZero(BigNumber& n) {
     n.word[0] = 1;
 }
 
+uint64_t SmallValue(const BigNumber& n) {
+    uint64_t value = 0;
+    for (int i = n.word[0]; i >= 1; --i)
+        value = value * LimbBase + static_cast<uint64_t>(n.word[i]);
+    return value;
+}
+
+void SetSmallValue(BigNumber& n, uint64_t value) {
+    MakeZero(n);
+    int length = 0;
+    while (value != 0) {
+        n.word[++length] = static_cast<int16_t>(value % LimbBase);
+        value /= LimbBase;
+    }
+    n.word[0] = static_cast<int16_t>(length > 0 ? length : 1);
+}
+
 void SetCanonicalLength(BigNumber& n, int top) {
     while (top > 1 && n.word[top] == 0) --top;
     n.word[0] = static_cast<int16_t>(top);

@@ -352,21 +352,7 @@ void FinishInWords(uint64_t u, uint64_t v, BigNumber& g) {
         u = v;
         v = r;
     }
-    MakeZero(g);
-    int length = 0;
-    while (u != 0) {
-        g.word[++length] = static_cast<int16_t>(u % LimbBase);
-        u /= LimbBase;
-    }
-    g.word[0] = static_cast<int16_t>(length > 0 ? length : 1);
-}
-
-// The value of a record of at most four limbs.
-uint64_t SmallValue(const BigNumber& n) {
-    uint64_t value = 0;
-    for (int i = n.word[0]; i >= 1; --i)
-        value = value * LimbBase + static_cast<uint64_t>(n.word[i]);
-    return value;
+    SetSmallValue(g, u);
 }
 
 bool IsZeroWide(const WideNumber& n) { return n.length == 1 && n.word[0] == 0; }

@@ -9,7 +9,6 @@ BigNumber Numer;
 BigNumber Denom;
 BigNumber Common;
 BigNumber Quot;
-BigNumber Rem;
 RunInput Input;
 RunOutput Output;
 
@@ -24,9 +23,10 @@ void ReductionRun() {
     ReadNumber(Input, Denom);
     CloseInput(Input);
     GreatestCommonDivisor(Numer, Denom, Common);
-    DivMod(Numer, Common, Quot, Rem);
+    // The common divisor divides both: their quotients are exact.
+    DivideExactly(Numer, Common, Quot);
     WriteNumber(Output, Quot);
-    DivMod(Denom, Common, Quot, Rem);
+    DivideExactly(Denom, Common, Quot);
     WriteNumber(Output, Quot);
     CloseOutput(Output);
 }
