@@ -32,7 +32,10 @@
 // 1). The first step gives [0 1; 1 -q]: 0 <= 1 and 1 <= q. A later step
 // moves the second row up, so the new first row keeps |C| <= |D|, and the
 // new second row has |A| + q*|C| <= |B| + q*|D|. So checking |B - q*D| <= L
-// before a step keeps all four entries within L.
+// before a step keeps all four entries within L. As the next step's new
+// magnitude |D| + q'*|B - q*D| is at least |B - q*D|, the check of a step
+// may wait for the next one's: if that passes, so does this; if the next
+// step is not taken, this one is checked alone.
 //
 // The window
 // ----------
@@ -214,7 +217,10 @@ struct Steps {
 // new |B| + q*|D| stays within L. The step is written in place: y takes the
 // remainder and a, b the new second row, so afterwards the ends are (z, y)
 // and the rows (c, d), (a, b); the caller swaps the roles. Returns false,
-// with the state as it was, when the step is not proved.
+// with the state as it was, when the step is not proved. With CheckQuick
+// false a quotient of 1 is taken without the check of |B| + |D| against L,
+// which the caller makes later (see TakeSteps).
+template <bool CheckQuick>
 inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t& a, uint64_t& b,
                  uint64_t c, uint64_t d) {
     // A quotient of 1: y - z < z on both ends, and |B| + |D| within L. A y
@@ -229,7 +235,7 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
     // out as the straight path and keeps the limit in a register.
     if (y1 < z1) [[likely]] {
         if (y2 < z2) [[likely]] {
-            if (b <= MagnitudeLimit) [[likely]] {
+            if (!CheckQuick || b <= MagnitudeLimit) [[likely]] {
                 return true;
             }
         }
@@ -264,16 +270,32 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
 // between variables: the second step has the roles of the first swapped. A
 // step taken changes the parity of the count; that is all the count is kept
 // for, as any step makes |B| at least 1.
+//
+// The first step of a turn takes a quotient of 1 without checking its new
+// |B| against L: the second step's new magnitude, |D| + q*|B| with q >= 1,
+// is at least that |B|, so when the second step passes its check the first
+// one's holds too. When the second step is not taken, the first one's |B| is
+// checked then, and a first step beyond L (only a quotient of 1 can be: a
+// larger one is checked as it is taken) is taken back.
 void TakeSteps(const Ends& e, Steps& m) {
     uint64_t y1 = e.y1, z1 = e.z1, y2 = e.y2, z2 = e.z2;
     uint64_t a = m.a, b = m.b, c = m.c, d = m.d;
     for (;;) {
-        if (!Step(y1, z1, y2, z2, a, b, c, d)) {
+        if (!Step<false>(y1, z1, y2, z2, a, b, c, d)) {
             m = Steps{a, b, c, d, m.odd};
             return;
         }
         // Now the ends are (z1, y1), (z2, y2) and the rows (c, d), (a, b).
-        if (!Step(z1, y1, z2, y2, c, d, a, b)) {
+        if (!Step<true>(z1, y1, z2, y2, c, d, a, b)) {
+            if (b > MagnitudeLimit) {
+                // The first step, a quotient of 1, went beyond L.
+                y1 += z1;
+                y2 += z2;
+                b -= d;
+                a -= c;
+                m = Steps{a, b, c, d, m.odd};
+                return;
+            }
             m = Steps{c, d, a, b, !m.odd};
             return;
         }
