@@ -69,7 +69,7 @@
 // next step's T again below W*v.
 //
 // The product is split off the carry chain: qhat*vc_i = h*W + l, found by
-// SplitByWord without the carry, and then u_(j+i) + l + carry, each term at
+// SplitProduct without the carry, and then u_(j+i) + l + carry, each term at
 // most W - 1 (the carry's bound is below), is below 3W - 2: at most two
 // subtractions of W make it the word, and h plus their count is the next
 // carry. That is the same word and the same carry as the split of the whole
@@ -85,11 +85,11 @@
 // (rhat < W while the test runs). In the subtraction, with a carry of at most
 // W - 1 (the first is qhat <= W - 1), u_(j+i) + qhat*vc_i + carry <= (W - 1)
 // + (W - 1)^2 + (W - 1) = W^2 - 1, so the next carry is again at most W - 1;
-// qhat*vc_i <= (W - 1)^2 is below 2^117, as SplitByWord asks, and the sum
+// qhat*vc_i <= (W - 1)^2 is below W^2, as SplitProduct asks, and the sum
 // on the chain below 3W < 2^64. T - qhat*v >= -v > -W^n, so the top word
 // u_(j+n) + c - qhat is at least -1, and it lies within 2^63 of zero. The
 // add back sums two words and a carry, below 2W. The normalising products
-// x_i*f + carry are below W*W/2 + W < 2^117, their carries below W/2 + 1.
+// x_i*f + carry are below W*W/2 + W < W^2, their carries below W/2 + 1.
 // Division never writes outside its working words: the dividend takes at
 // most WideWords + 1 words after normalisation.
 //
@@ -122,8 +122,8 @@ namespace {
 // more than a wide number can hold.
 constexpr int DivideWorkWords = WideWords + 1;
 static_assert(WordBase % 2 == 0, "the normalised top word is at least W/2");
-static_assert(Uint128{WordBase} * WordBase <= (Uint128{1} << SplitBits),
-              "the subtraction's products and the normalising sums are ones SplitByWord takes");
+static_assert(Uint128{WordBase} * WordBase <= (Uint128{1} << ProductBits),
+              "the subtraction's products and the normalising sums are ones SplitProduct takes");
 static_assert(3 * Uint128{WordBase} < (Uint128{1} << 64),
               "the subtraction's sum on the carry chain, below 3W, fits 64 bits");
 static_assert(WordBase < (uint64_t{1} << 63), "W^2 + W < 2^128: the estimate's products fit");
@@ -136,7 +136,7 @@ uint64_t Low(Uint128 t) { return static_cast<uint64_t>(t); }
 void MultiplyWords(const uint64_t* x, int count, uint64_t f, uint64_t* out) {
     uint64_t carry = 0;
     for (int i = 0; i < count; ++i) {
-        carry = SplitByWord(Uint128{x[i]} * f + carry, out[i]);
+        carry = SplitProduct(Uint128{x[i]} * f + carry, out[i]);
     }
     out[count] = carry;
 }
@@ -225,7 +225,7 @@ void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, Wid
             // The product is split off the carry chain; what the chain adds
             // is below 3W (see above).
             uint64_t low;
-            const uint64_t high = SplitByWord(Uint128{qhat} * vc[i], low);
+            const uint64_t high = SplitProduct(Uint128{qhat} * vc[i], low);
             uint64_t s = u[i + j] + low + carry;
             uint64_t over = s >= WordBase ? 1 : 0;
             s -= over * WordBase;

@@ -53,7 +53,7 @@
 //
 // Why every value fits its word
 // -----------------------------
-// Products of two words are at most (W - 1)^2 < 2^117, which SplitByWord
+// Products of two words are at most (W - 1)^2 < W^2, which SplitProduct
 // takes; so are the scaled words x_i*c + carry <= (W - 1)*W/2 + W/2, whose
 // carries stay below W/2 + 1. In the subtraction a word becomes r_i + 2W -
 // l - b, with l = (Q_j*q_i) mod W and the borrow b <= W - 1, so it lies in
@@ -77,8 +77,8 @@ constexpr uint64_t PowerOfFive(int k) { return k == 0 ? 1 : 5 * PowerOfFive(k - 
 static_assert(HalfDigits == WordDigits &&
                   PowerOfTwo(HalfDigits) * PowerOfFive(HalfDigits) == WordBase,
               "W = 2^16 * 5^16: the scaling makes the divisor's factors a power of W");
-static_assert((Uint128{WordBase} - 1) * (WordBase - 1) < (Uint128{1} << SplitBits),
-              "a product of two words is one SplitByWord takes");
+static_assert((Uint128{WordBase} - 1) * (WordBase - 1) < (Uint128{1} << ProductBits),
+              "a product of two words is one SplitProduct takes");
 static_assert(PowerOfTwo(HalfDigits - 1) * PowerOfFive(HalfDigits) == WordBase / 2,
               "the largest scale is W/2, so the scaled words stay below W^2/2");
 static_assert(3 * Uint128{WordBase} < (Uint128{1} << 64), "a word of the subtraction fits 64 bits");
@@ -88,7 +88,7 @@ static_assert(WideWords * Uint128{WordBase} < (Uint128{1} << 64),
 // (x*y) mod W, for x, y < W.
 uint64_t MulModWord(uint64_t x, uint64_t y) {
     uint64_t low;
-    SplitByWord(Uint128{x} * y, low);
+    SplitProduct(Uint128{x} * y, low);
     return low;
 }
 
@@ -115,10 +115,10 @@ uint64_t ModWordLess1(const WideNumber& x) {
 bool ScaleDown(const WideNumber& x, uint64_t c, WideNumber& out) {
     std::memset(&out, 0, sizeof out);
     uint64_t low;
-    uint64_t carry = SplitByWord(Uint128{x.word[0]} * c, low);
+    uint64_t carry = SplitProduct(Uint128{x.word[0]} * c, low);
     if (low != 0) return false;
     for (int i = 1; i < x.length; ++i) {
-        carry = SplitByWord(Uint128{x.word[i]} * c + carry, out.word[i - 1]);
+        carry = SplitProduct(Uint128{x.word[i]} * c + carry, out.word[i - 1]);
     }
     out.word[x.length - 1] = carry;
     SetWideLength(out, x.length);
@@ -146,10 +146,10 @@ void HenselDivide(const WideNumber& p, const WideNumber& q, WideNumber& quot) {
         // r[j] - digit*v_0 is 0 by the choice of digit: only its borrow
         // goes on.
         uint64_t low;
-        uint64_t borrow = SplitByWord(Uint128{digit} * v[0], low);
+        uint64_t borrow = SplitProduct(Uint128{digit} * v[0], low);
         const int reach = n < m - j ? n : m - j;
         for (int i = 1; i < reach; ++i) {
-            const uint64_t high = SplitByWord(Uint128{digit} * v[i], low);
+            const uint64_t high = SplitProduct(Uint128{digit} * v[i], low);
             uint64_t s = r[j + i] + 2 * WordBase - low - borrow;
             // The W's in s, 0 .. 2, taken out without a branch on each.
             uint64_t over = s >= WordBase ? 1 : 0;
@@ -202,7 +202,7 @@ void DivideExactWords(const WideNumber& p, const WideNumber& q, WideNumber& quot
     // p ≡ quot*q modulo W - 1.
     uint64_t high;
     uint64_t low;
-    high = SplitByWord(Uint128{ModWordLess1(quot)} * ModWordLess1(q), low);
+    high = SplitProduct(Uint128{ModWordLess1(quot)} * ModWordLess1(q), low);
     if ((high + low) % (WordBase - 1) != ModWordLess1(p)) {
         Fail(CodeArithmeticContract, sites::DivideInexact);
     }

@@ -211,8 +211,40 @@ inline uint64_t SplitByWord(Uint128 s, uint64_t& low) {
     return q;
 }
 
-// SplitByWord's result by a 128-by-64 division: the reference it is tested
-// against. The caller guarantees s < WordBase * 2^64.
+// A sum below W^2, such as a product of two words with a carry, is split
+// more closely with the same reciprocal: with k' = ProductShift = 43,
+//
+//   t = floor(s / 2^k'),  q' = floor(t*R / 2^74),  r' = s - q'*W.
+//
+// 2^k'/W = (R + g)/2^74, so s/W - t*R/2^74 = t*g/2^74 + e/W with e = s mod
+// 2^k' < 2^k': below 2^64/2^74 + 2^k'/W < 0.002 for s < 2^107 (t < 2^64). So q' is q, or q - 1 when
+// s mod W < 0.002*W: one correction, on a branch that is almost never taken.
+constexpr int ProductShift = 43;
+constexpr int ProductBits = ProductShift + 64;  // a sum to split is below 2^ProductBits
+static_assert(SplitBits - 64 - ProductShift == 10 && ProductBits == 107,
+              "q' = (t*R / 2^64) / 2^10, and t*g/2^74 < 2^(ProductBits - 64 - 74) = 2^-10");
+static_assert(Uint128{WordBase} * WordBase <= (Uint128{1} << ProductBits),
+              "a sum below W^2 is one SplitProduct takes");
+static_assert((uint64_t{1} << ProductShift) * 1000 < WordBase,
+              "e/W < 0.001, so q' is at most 1 below q and r' < 2W");
+
+// Returns s div WordBase and sets low to s mod WordBase, for s < 2^ProductBits
+// (every sum below W^2), by the reciprocal with one rare correction.
+inline uint64_t SplitProduct(Uint128 s, uint64_t& low) {
+    const auto t = static_cast<uint64_t>(s >> ProductShift);
+    auto q = static_cast<uint64_t>((Uint128{t} * SplitReciprocal) >> 64) >>
+             (SplitBits - 64 - ProductShift);
+    uint64_t r = static_cast<uint64_t>(s) - q * WordBase;
+    if (r >= WordBase) [[unlikely]] {
+        r -= WordBase;
+        ++q;
+    }
+    low = r;
+    return q;
+}
+
+// SplitByWord's and SplitProduct's result by a 128-by-64 division: the
+// reference they are tested against. The caller guarantees s < WordBase * 2^64.
 inline uint64_t SplitByWordPlain(Uint128 s, uint64_t& low) {
     return DivideWide(static_cast<uint64_t>(s >> 64), static_cast<uint64_t>(s), WordBase, low);
 }

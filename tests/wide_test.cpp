@@ -139,6 +139,11 @@ void CheckSplit(Uint128 s) {
     uint64_t plainLow = ~uint64_t{0};
     ASSERT_EQ(SplitByWordPlain(s, plainLow), mpz_get_ui(q.v)) << where;
     ASSERT_EQ(plainLow, low) << where;
+    if (s < (Uint128{1} << ProductBits)) {
+        uint64_t productLow = ~uint64_t{0};
+        ASSERT_EQ(SplitProduct(s, productLow), mpz_get_ui(q.v)) << where;
+        ASSERT_EQ(productLow, low) << where;
+    }
 }
 
 TEST(SplitByWord, AgreesWithTheDivisionAndGmpAtTheEdges) {
@@ -163,6 +168,17 @@ TEST(SplitByWord, AgreesWithTheDivisionAndGmpAtTheEdges) {
     ASSERT_NO_FATAL_FAILURE(CheckSplit(top));
     ASSERT_NO_FATAL_FAILURE(CheckSplit(2 * L * W - 1));  // the combination's largest
     ASSERT_NO_FATAL_FAILURE(CheckSplit(W * W - 1));      // the division's largest
+    // SplitProduct's range: its top, and the multiples of W below it, where
+    // its estimate falls short, with the smallest remainders.
+    const Uint128 productTop = (Uint128{1} << ProductBits) - 1;
+    ASSERT_NO_FATAL_FAILURE(CheckSplit(productTop));
+    for (const Uint128 k : {Uint128{1}, W - 1, W, productTop / W - 1, productTop / W}) {
+        for (const Uint128 above : {Uint128{0}, Uint128{1}, Uint128{1} << 20, Uint128{1} << 40}) {
+            if (k * W + above <= productTop) {
+                ASSERT_NO_FATAL_FAILURE(CheckSplit(k * W + above));
+            }
+        }
+    }
 }
 
 TEST(SplitByWord, AgreesWithTheDivisionAndGmpOnRandomSums) {
