@@ -276,8 +276,9 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
 // is at least that |B|, so when the second step passes its check the first
 // one's holds too. When the second step is not taken, the first one's |B| is
 // checked then, and a first step beyond L (only a quotient of 1 can be: a
-// larger one is checked as it is taken) is taken back.
-void TakeSteps(const Ends& e, Steps& m) {
+// larger one is checked as it is taken) is taken back. Inlined into both
+// rounds: a call's saving and restoring of registers costs a few steps.
+[[gnu::always_inline]] inline void TakeSteps(const Ends& e, Steps& m) {
     uint64_t y1 = e.y1, z1 = e.z1, y2 = e.y2, z2 = e.z2;
     uint64_t a = m.a, b = m.b, c = m.c, d = m.d;
     for (;;) {
