@@ -73,7 +73,11 @@ namespace {
 
 constexpr int HalfDigits = 16;  // W = 2^16 * 5^16
 constexpr uint64_t PowerOfTwo(int k) { return uint64_t{1} << k; }
-constexpr uint64_t PowerOfFive(int k) { return k == 0 ? 1 : 5 * PowerOfFive(k - 1); }
+constexpr uint64_t PowerOfFive(int k) {
+    uint64_t p = 1;
+    for (int i = 0; i < k; ++i) p *= 5;
+    return p;
+}
 static_assert(HalfDigits == WordDigits &&
                   PowerOfTwo(HalfDigits) * PowerOfFive(HalfDigits) == WordBase,
               "W = 2^16 * 5^16: the scaling makes the divisor's factors a power of W");

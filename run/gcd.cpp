@@ -289,9 +289,8 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
         // Now the ends are (z1, y1), (z2, y2) and the rows (c, d), (a, b).
         if (!Step<true>(z1, y1, z2, y2, c, d, a, b)) {
             if (b > MagnitudeLimit) {
-                // The first step, a quotient of 1, went beyond L.
-                y1 += z1;
-                y2 += z2;
+                // The first step, a quotient of 1, went beyond L: its row
+                // is taken back (the ends are not needed any more).
                 b -= d;
                 a -= c;
                 m = Steps{a, b, c, d, m.odd};
