@@ -145,6 +145,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check("DivMod 0/0 remainder", rem, want2.v, ma.v, mb.v);
     }
 
+    // The product divided exactly by each factor (0/0 is 1), when it fits.
+    Value product;
+    mpz_mul(product.v, ma.v, mb.v);
+    if (mpz_sizeinbase(product.v, 10) <= static_cast<size_t>(OperandDigits)) {
+        const BigNumber p = FromMpz(product.v);
+        DivideExactly(p, b, quot);
+        if (mpz_sgn(mb.v) == 0) {
+            mpz_set_ui(want.v, 1);
+            Check("DivideExactly by 0", quot, want.v, ma.v, mb.v);
+        } else {
+            Check("DivideExactly by b", quot, ma.v, ma.v, mb.v);
+        }
+        if (mpz_sgn(ma.v) != 0) {
+            DivideExactly(p, a, quot);
+            Check("DivideExactly by a", quot, mb.v, ma.v, mb.v);
+        }
+    }
+
     BigNumber g;
     GreatestCommonDivisor(a, b, g);
     mpz_gcd(want.v, ma.v, mb.v);
