@@ -217,12 +217,14 @@ inline uint64_t SplitByWord(Uint128 s, uint64_t& low) {
 //   t = floor(s / 2^k'),  q' = floor(t*R / 2^74),  r' = s - q'*W.
 //
 // 2^k'/W = (R + g)/2^74, so s/W - t*R/2^74 = t*g/2^74 + e/W with e = s mod
-// 2^k' < 2^k': below 2^64/2^74 + 2^k'/W < 0.002 for s < 2^107 (t < 2^64). So q' is q, or q - 1 when
-// s mod W < 0.002*W: one correction, on a branch that is almost never taken.
+// 2^k'. Both terms are at least 0, so q' <= q; and for s < 2^107, t < 2^64,
+// so they are below 2^64/2^74 + 2^k'/W < 0.001 + 0.001. So q' is q, or q - 1
+// when s mod W < 0.002*W: one correction, on a branch almost never taken.
 constexpr int ProductShift = 43;
 constexpr int ProductBits = ProductShift + 64;  // a sum to split is below 2^ProductBits
 static_assert(SplitBits - 64 - ProductShift == 10 && ProductBits == 107,
-              "q' = (t*R / 2^64) / 2^10, and t*g/2^74 < 2^(ProductBits - 64 - 74) = 2^-10");
+              "q' = (t*R / 2^64) / 2^10, and t*g/2^74 < 2^(ProductBits - ProductShift - 74) "
+              "= 2^-10 < 0.001");
 static_assert(Uint128{WordBase} * WordBase <= (Uint128{1} << ProductBits),
               "a sum below W^2 is one SplitProduct takes");
 static_assert((uint64_t{1} << ProductShift) * 1000 < WordBase,
