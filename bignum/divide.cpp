@@ -75,9 +75,6 @@
 // carry. That is the same word and the same carry as the split of the whole
 // sum, as (u + h*W + l + carry) div W = h + (u + l + carry) div W.
 //
-// A zero remainder (the run divides each number by their common divisor)
-// needs no division by f at the end.
-//
 // Why every value fits its word
 // -----------------------------
 // Words are below W < 2^54. u0*W + u1 < v1*W when u0 < v1, so DivideWide's
@@ -252,11 +249,8 @@ void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, Wid
         if (quot != nullptr) quot->word[j] = qhat;
     }
     if (quot != nullptr) SetWideLength(*quot, m - n + 1);
-    // The remainder is u[0 .. n-1], f times the true one; a zero remainder,
-    // the common case of the run's two quotients, needs no division by f.
-    bool zero = true;
-    for (int i = 0; i < n; ++i) zero = zero && u[i] == 0;
-    if (f == 1 || zero) {
+    // The remainder is u[0 .. n-1], f times the true one.
+    if (f == 1) {
         std::memcpy(rem.word, u, sizeof(uint64_t) * static_cast<size_t>(n));
     } else {
         ShortDivideWords(u, n, f, rem.word);

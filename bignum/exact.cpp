@@ -71,19 +71,17 @@
 
 namespace {
 
-constexpr int HalfDigits = 16;  // W = 2^16 * 5^16
 constexpr uint64_t PowerOfTwo(int k) { return uint64_t{1} << k; }
 constexpr uint64_t PowerOfFive(int k) {
     uint64_t p = 1;
     for (int i = 0; i < k; ++i) p *= 5;
     return p;
 }
-static_assert(HalfDigits == WordDigits &&
-                  PowerOfTwo(HalfDigits) * PowerOfFive(HalfDigits) == WordBase,
+static_assert(PowerOfTwo(WordDigits) * PowerOfFive(WordDigits) == WordBase,
               "W = 2^16 * 5^16: the scaling makes the divisor's factors a power of W");
 static_assert((Uint128{WordBase} - 1) * (WordBase - 1) < (Uint128{1} << ProductBits),
               "a product of two words is one SplitProduct takes");
-static_assert(PowerOfTwo(HalfDigits - 1) * PowerOfFive(HalfDigits) == WordBase / 2,
+static_assert(PowerOfTwo(WordDigits - 1) * PowerOfFive(WordDigits) == WordBase / 2,
               "the largest scale is W/2, so the scaled words stay below W^2/2");
 static_assert(3 * Uint128{WordBase} < (Uint128{1} << 64), "a word of the subtraction fits 64 bits");
 static_assert(WideWords * Uint128{WordBase} < (Uint128{1} << 64),
@@ -180,10 +178,10 @@ void HenselDivide(const WideNumber& p, const WideNumber& q, WideNumber& quot) {
 
 void DivideExactWords(const WideNumber& p, const WideNumber& q, WideNumber& quot) {
     const uint64_t q0 = q.word[0];
-    const int twos = q0 == 0 ? HalfDigits : std::countr_zero(q0);
+    const int twos = q0 == 0 ? WordDigits : std::countr_zero(q0);
     int fives = 0;
-    for (uint64_t rest = q0; rest != 0 && rest % 5 == 0 && fives < HalfDigits; rest /= 5) ++fives;
-    if (q0 == 0 || twos >= HalfDigits || fives >= HalfDigits) {
+    for (uint64_t rest = q0; rest != 0 && rest % 5 == 0 && fives < WordDigits; rest /= 5) ++fives;
+    if (q0 == 0 || twos >= WordDigits || fives >= WordDigits) {
         // Rare: q is a multiple of 2^16 or 5^16. The long division, whose
         // remainder must be 0.
         WideNumber rem;
@@ -195,7 +193,7 @@ void DivideExactWords(const WideNumber& p, const WideNumber& q, WideNumber& quot
     if (twos == 0 && fives == 0) {
         HenselDivide(p, q, quot);
     } else {
-        const uint64_t scale = PowerOfTwo(HalfDigits - twos) * PowerOfFive(HalfDigits - fives);
+        const uint64_t scale = PowerOfTwo(WordDigits - twos) * PowerOfFive(WordDigits - fives);
         WideNumber sp;
         WideNumber sq;
         if (!ScaleDown(q, scale, sq) || !ScaleDown(p, scale, sp)) {
@@ -234,12 +232,7 @@ void DivideExactly(const BigNumber& p, const BigNumber& q, BigNumber& quot) {
         return;
     }
     if (q.word[0] == 1) {
-        // One limb: by one the quotient is p; else the division on the
-        // record, whose remainder must be 0.
-        if (q.word[1] == 1) {
-            quot = p;
-            return;
-        }
+        // One limb: the division on the record, whose remainder must be 0.
         BigNumber rem;
         DivMod(p, q, quot, rem);
         if (!IsZero(rem)) Fail(CodeArithmeticContract, sites::DivideInexact);

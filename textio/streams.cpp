@@ -118,6 +118,28 @@ bool SameFile(FileHandle a, const FileIdentity& ida, FileHandle b, const FileIde
     return false;
 }
 
+// to[0 .. count-1] := from[0 .. count-1], the two apart. A short run, such
+// as the line of a small number, is copied in place by fixed-size moves
+// (overlapping ones for the ends): for it a call into the C library would
+// cost more than the copy, and the first such call more again, as it binds
+// the library's symbol.
+void CopyBytes(unsigned char* to, const char* from, int count) {
+    constexpr int Long = 16;
+    if (count >= Long) {
+        std::memcpy(to, from, static_cast<size_t>(count));
+    } else if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+        if (count > 0) to[0] = static_cast<unsigned char>(from[0]);
+        if (count > 1) to[1] = static_cast<unsigned char>(from[1]);
+        if (count > 2) to[2] = static_cast<unsigned char>(from[2]);
+    }
+}
+
 }  // namespace
 
 void CloseOpenStreamsQuietly() {
@@ -195,32 +217,6 @@ void CreateOutput(RunOutput& out, const char* name, const RunInput& in) {
     error = Retrying([&] { return gFileCalls.empty(file); });
     if (error != 0) Fail(error, sites::EmptyOutput);
 }
-
-namespace {
-
-// to[0 .. count-1] := from[0 .. count-1], the two apart. A short run, such
-// as the line of a small number, is copied in place by fixed-size moves
-// (overlapping ones for the ends): for it a call into the C library would
-// cost more than the copy, and the first such call more again, as it binds
-// the library's symbol.
-void CopyBytes(unsigned char* to, const char* from, int count) {
-    constexpr int Long = 16;
-    if (count >= Long) {
-        std::memcpy(to, from, static_cast<size_t>(count));
-    } else if (count >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + count - 8, from + count - 8, 8);
-    } else if (count >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + count - 4, from + count - 4, 4);
-    } else {
-        if (count > 0) to[0] = static_cast<unsigned char>(from[0]);
-        if (count > 1) to[1] = static_cast<unsigned char>(from[1]);
-        if (count > 2) to[2] = static_cast<unsigned char>(from[2]);
-    }
-}
-
-}  // namespace
 
 void WriteBytes(RunOutput& out, const char* bytes, int count) {
     while (count > 0) {
