@@ -232,7 +232,13 @@ void DivideExactly(const BigNumber& p, const BigNumber& q, BigNumber& quot) {
         return;
     }
     if (q.word[0] == 1) {
-        // One limb: the division on the record, whose remainder must be 0.
+        // One limb. By one, the common divisor of most fractions, the
+        // quotient is p, without DivMod's clearing of two records first;
+        // else the division on the record, whose remainder must be 0.
+        if (q.word[1] == 1) {
+            quot = p;
+            return;
+        }
         BigNumber rem;
         DivMod(p, q, quot, rem);
         if (!IsZero(rem)) Fail(CodeArithmeticContract, sites::DivideInexact);
