@@ -39,7 +39,7 @@ int MemoryWrite(FileHandle, const void*, int count, int& stored) {
 }
 int MemoryClose(FileHandle) { return 0; }
 int MemoryIdentify(FileHandle, FileIdentity& id) {
-    id = FileIdentity{1, 3, true, true};
+    id = FileIdentity{1, 3, true, RegularFile, 0};
     return 0;
 }
 int MemoryEmpty(FileHandle) { return 0; }
@@ -52,10 +52,6 @@ const FileCalls MemoryCalls{MemoryOpen,
                             MemoryWrite,
                             MemoryClose,
                             MemoryIdentify,
-                            [](FileHandle, bool& layered) {
-                                layered = false;
-                                return 0;
-                            },
                             MemoryEmpty,
                             [] { return FileHandle{1}; },
                             [](int) { std::abort(); }};

@@ -55,11 +55,9 @@ enum CompareResult : int { cmpGreater = 0, cmpLess = 1, cmpEqual = 2 };
 // length of the decimal text of 1000.
 constexpr int PadWidth = 4;
 
-// Failure codes of the arithmetic and of the number reader; they lie above
-// every error number the platform gives for file calls.
-constexpr int CodeNoNumber = 200;            // input ended before a number
-constexpr int CodeNumberTooLong = 201;       // digit run needs a 255th limb
-constexpr int CodeArithmeticContract = 202;  // operand outside a routine's contract
+// The reader's and the arithmetic's failure codes, CodeNoNumber,
+// CodeNumberTooLong and CodeArithmeticContract, are defined with the failure
+// report (textio/textio.h).
 
 namespace sites {
 constexpr Location NoNumber{0x0002, 0x0001};

@@ -60,12 +60,7 @@ int FakeClose(FileHandle) { return 0; }
 
 // The two files are distinct regular files.
 int FakeIdentify(FileHandle file, FileIdentity& id) {
-    id = FileIdentity{1, static_cast<uint64_t>(file), true, true};
-    return 0;
-}
-
-int FakeLayered(FileHandle, bool& layered) {
-    layered = false;
+    id = FileIdentity{1, static_cast<uint64_t>(file), true, RegularFile, 0};
     return 0;
 }
 
@@ -136,8 +131,8 @@ Expected Oracle(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    gFileCalls = FileCalls{FakeOpenRead, FakeOpenWrite, FakeRead,  FakeWrite,          FakeClose,
-                           FakeIdentify, FakeLayered,   FakeEmpty, FakeStandardOutput, FakeExit};
+    gFileCalls = FileCalls{FakeOpenRead, FakeOpenWrite, FakeRead,           FakeWrite, FakeClose,
+                           FakeIdentify, FakeEmpty,     FakeStandardOutput, FakeExit};
     gData = data;
     gSize = size;
     gPosition = 0;

@@ -317,69 +317,222 @@ TEST(ProgramFailure, OutputThatLeadsToTheInputLeavesTheInputWhole) {
     }
 }
 
+// The input of the views below: whatever shows it under another name, it
+// must come out of every run whole.
+const std::string kPrecious = "12/18 and nothing may empty it\r\n";
+
+// Runs script with sh in a mount namespace of its own, so that what it
+// mounts goes away with it: as root (unshare -m) or, as anyone, in a user
+// namespace too (unshare -rm). The script finds D (dir) and INPUT (kPrecious
+// without its line end) in its environment and the program under test as
+// the command "program"; it exits with 125 when it cannot mount what it
+// needs.
+ChildResult RunWithMounts(const TempDir& dir, const std::string& script, bool userNamespace) {
+    const std::string setup = "export D='" + dir.path.string() + "' INPUT='" +
+                              kPrecious.substr(0, kPrecious.size() - 2) + "'; program() { " +
+                              ProgramCommand() + "; }; " + script;
+    return RunExecutable("/usr/bin/unshare", dir.path,
+                         {userNamespace ? "-rm" : "-m", "sh", "-c", setup});
+}
+
+// A view's case: how the files are laid out, where the program runs, and
+// where the run ends (0 when it must succeed), with the file the input's
+// bytes live in.
+struct ViewCase {
+    const char* name;
+    const char* script;  // sets up, runs program in a folder, keeps its status
+    Location where;      // of the refusal; {} for a run that succeeds
+    const char* kept;    // the input's own file, from D
+};
+
+// Runs each case, and checks the run's end and that the input is whole.
+void ExpectViewsHandled(const ViewCase* cases, size_t count, bool userNamespace,
+                        const char* cannotMount) {
+    for (size_t k = 0; k < count; ++k) {
+        const ViewCase& c = cases[k];
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string script = std::string(c.script) + "; status=$?; cat \"$D/" + c.kept +
+                                   "\" > \"$D/kept\"; exit $status";
+        const ChildResult r = RunWithMounts(dir, script, userNamespace);
+        if (r.status == 125) GTEST_SKIP() << cannotMount;
+        if (c.where.segment == 0) {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(r.output, "");
+        } else {
+            EXPECT_EQ(r.status, CodeOutputIsInput);
+            EXPECT_EQ(r.output, ReportLine(CodeOutputIsInput, c.where));
+            EXPECT_EQ(ReadFile(dir / "kept"), kPrecious);
+        }
+    }
+}
+
+// Lays out an overlay's folders in D, writes the input to layer L (lower or
+// upper), mounts the overlay at D/merged with the extra options, and runs
+// the rest of the script: the case's own steps.
+std::string Overlay(const std::string& layer, const std::string& options, const std::string& then) {
+    return "cd \"$D\" && mkdir -p lower upper work merged && printf '%s\\r\\n' \"$INPUT\" > " +
+           layer +
+           "/lowterms.out && mount -t overlay overlay -o lowerdir=lower,upperdir=upper,"
+           "workdir=work" +
+           options + " merged 2>/dev/null || exit 125; " + then;
+}
+
 TEST(ProgramFailure, OutputThatIsTheInputOnAUnionMountIsRefused) {
     SKIP_UNDER_WINE("Wine's server would have to start inside the new namespaces");
     if (!fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "no /usr/bin/unshare (Debian: util-linux)";
-    // Each mount is made in a user and mount namespace of its own, so it needs
-    // no root and goes away with the run. The program runs in the merged view.
-    const struct {
-        const char* name;
-        const char* lowerIsTmpfs;  // "" or the overlay's extra options
-        const char* layer;         // where the input lies: lower or upper
-        bool copiedUp;             // lowterms.2 links to lowterms.out in the view
-    } setups[] = {
+    // Each overlay is mounted in a user and mount namespace of its own, so it
+    // needs no root and goes away with the run.
+    const std::string lowerTmpfs =
+        "mkdir -p \"$D/lower\" && mount -t tmpfs lower \"$D/lower\" || exit 125; ";
+    const std::string cases[][4] = {
         // lowterms.2 links to lowterms.out, which has a second hard link in
         // the lower layer: opening the output copies the input up into a new
-        // inode, which the input's descriptor then reads.
-        {"copied up when the output opens", "", "lower", true},
+        // inode, which the input's descriptor then reads. The identities tell.
+        {"copied up when the output opens",
+         "cd \"$D\" && mkdir -p lower && printf '%s\\r\\n' \"$INPUT\" > lower/lowterms.out && "
+         "ln lower/lowterms.out lower/spare && ln -s lowterms.out lower/lowterms.2; " +
+             Overlay("lower", "", "cd merged && program"),
+         "17", "lower/lowterms.out"},
         // lowterms.2 names the input by its path in a layer: another device,
-        // the same inode.
-        {"the lower layer's own path", "", "lower", false},
-        {"the upper layer's own path", "", "upper", false},
+        // and an inode number that may or may not agree.
+        {"the lower layer's own path",
+         Overlay("lower", "",
+                 "ln -s \"$D/lower/lowterms.out\" merged/lowterms.2 && cd merged && program"),
+         "25", "lower/lowterms.out"},
+        {"the upper layer's own path",
+         Overlay("upper", "",
+                 "ln -s \"$D/upper/lowterms.out\" merged/lowterms.2 && cd merged && program"),
+         "25", "upper/lowterms.out"},
+        // Once written through the view, the input lies in the upper layer,
+        // which the view shows under the lower file's inode number.
+        {"copied up, the output by the upper path",
+         Overlay("lower", "",
+                 ": >> merged/lowterms.out && ln -s \"$D/upper/lowterms.out\" merged/lowterms.2 && "
+                 "cd merged && program"),
+         "25", "upper/lowterms.out"},
+        {"copied up, the input by the upper path",
+         Overlay("lower", "",
+                 ": >> merged/lowterms.out && ln -s \"$D/merged/lowterms.out\" upper/lowterms.2 && "
+                 "cd upper && program"),
+         "25", "upper/lowterms.out"},
         // Layers on two file systems: the view puts the layer's number in the
         // inode number's top bits.
-        {"a lower layer of its own, inode numbers with the layer's", ",xino=on", "lower", false},
+        {"a lower layer of its own, inode numbers with the layer's",
+         lowerTmpfs + Overlay("lower", ",xino=on",
+                              "ln -s \"$D/lower/lowterms.out\" merged/lowterms.2 && cd merged && "
+                              "program"),
+         "25", "lower/lowterms.out"},
     };
-    const std::string input = "12/18 and nothing may empty it\r\n";
-    for (const auto& setup : setups) {
-        SCOPED_TRACE(setup.name);
-        TempDir dir;
-        for (const char* d : {"lower", "upper", "work", "merged"}) fs::create_directory(dir / d);
-        const fs::path layerInput = dir / setup.layer / "lowterms.out";
-        std::string script;
-        if (*setup.lowerIsTmpfs != '\0') {
-            script = "mount -t tmpfs lower " + (dir / "lower").string() + " || exit 125; ";
-        }
-        script += "printf '%s' '" + input.substr(0, input.size() - 2) + "' > " +
-                  layerInput.string() + " && printf '\\r\\n' >> " + layerInput.string() + "; ";
-        if (setup.copiedUp) {
-            script += "ln " + layerInput.string() + " " + (dir / "lower" / "spare").string() +
-                      " && ln -s lowterms.out " + (dir / "lower" / "lowterms.2").string() + "; ";
-        } else {
-            script += "ln -s " + layerInput.string() + " " +
-                      (dir / "lower" / "lowterms.2").string() + "; ";
-        }
-        script += "mount -t overlay overlay -o lowerdir=" + (dir / "lower").string() +
-                  ",upperdir=" + (dir / "upper").string() + ",workdir=" + (dir / "work").string() +
-                  setup.lowerIsTmpfs + " " + (dir / "merged").string() +
-                  " 2>/dev/null || exit 125; cd " + (dir / "merged").string() + " && " +
-                  ProgramCommand() + "; status=$?; cat " + layerInput.string() +
-                  " > ../kept; exit $status";
-        const ChildResult r =
-            RunExecutable("/usr/bin/unshare", dir.path, {"-rm", "sh", "-c", script});
-        if (r.status == 125 || (r.status == 1 && r.output.empty())) {
-            GTEST_SKIP() << "no overlay can be mounted here (unshare -rm and mount -t overlay; "
-                            "status "
-                         << r.status << ")";
-        }
-        EXPECT_EQ(r.status, CodeOutputIsInput);
-        EXPECT_EQ(r.output, ReportLine(CodeOutputIsInput, sites::OutputIsInput));
-        EXPECT_EQ(ReadFile(dir / "kept"), input);
-        // The copy the mount made, which the merged view shows, is whole too.
-        if (fs::exists(dir / "upper" / "lowterms.out")) {
-            EXPECT_EQ(ReadFile(dir / "upper" / "lowterms.out"), input);
-        }
+    std::vector<ViewCase> views;
+    for (const auto& c : cases) {
+        views.push_back({c[0].c_str(), c[1].c_str(),
+                         c[2] == "17" ? sites::OutputIsInput : sites::OutputNotProvenOther,
+                         c[3].c_str()});
     }
+    ExpectViewsHandled(views.data(), views.size(), true,
+                       "no overlay can be mounted here (unshare -rm and mount -t overlay)");
+}
+
+TEST(ProgramFailure, FilesAlikeInSizeInodeAndTimeButNotInBytesAreTwoFiles) {
+    SKIP_UNDER_WINE("Wine's server would have to start inside the new namespaces");
+    if (!fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "no /usr/bin/unshare (Debian: util-linux)";
+    // The first files of two fresh tmpfs mounts, one of them an overlay's
+    // lower layer: the same inode number, size and time, other bytes.
+    const std::string script =
+        "cd \"$D\" && mkdir lower upper work merged other && mount -t tmpfs lower lower && "
+        "mount -t tmpfs other other || exit 125; printf '12/18\\r\\n' > lower/lowterms.out && "
+        "printf 'abcdefg' > other/result && touch -d @1798070400 lower/lowterms.out other/result; "
+        "[ \"$(stat -c %i lower/lowterms.out)\" = \"$(stat -c %i other/result)\" ] || exit 124; "
+        "mount -t overlay overlay -o lowerdir=lower,upperdir=upper,workdir=work merged || exit "
+        "125; "
+        "ln -s \"$D/other/result\" merged/lowterms.2 && cd merged && program; status=$?; "
+        "cat \"$D/other/result\" > \"$D/written\"; exit $status";
+    TempDir dir;
+    const ChildResult r = RunWithMounts(dir, script, true);
+    if (r.status == 125) GTEST_SKIP() << "no tmpfs and overlay can be mounted here (unshare -rm)";
+    if (r.status == 124) GTEST_SKIP() << "the two tmpfs mounts gave their first files other inodes";
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadFile(dir / "written"), "2\r\n3\r\n");
+}
+
+TEST(ProgramFailure, OutputThatIsTheInputOnAnOverlayOfTwoExt4FileSystemsIsRefused) {
+    SKIP_UNDER_WINE("Wine's server would have to start inside the new namespaces");
+    if (geteuid() != 0) GTEST_SKIP() << "only root may mount an ext4 image";
+    // Layers on two ext4 file systems, whose inode numbers have 32 bits: with
+    // xino the view puts the layer's number in bit 33 and up.
+    const ViewCase cases[] = {
+        {"the lower layer's own path",
+         "cd \"$D\" && truncate -s 8M a.img b.img && mkfs.ext4 -qF a.img && mkfs.ext4 -qF b.img && "
+         "mkdir a b merged && mount -o loop a.img a && mount -o loop b.img b || exit 125; "
+         "mkdir a/lower b/upper b/work && printf '%s\\r\\n' \"$INPUT\" > a/lower/lowterms.out && "
+         "mount -t overlay overlay -o lowerdir=a/lower,upperdir=b/upper,workdir=b/work,xino=on "
+         "merged || exit 125; ln -s \"$D/a/lower/lowterms.out\" merged/lowterms.2 && "
+         "(cd merged && program)",
+         sites::OutputNotProvenOther, "a/lower/lowterms.out"},
+    };
+    ExpectViewsHandled(cases, std::size(cases), false,
+                       "no ext4 image and overlay can be mounted here (mkfs.ext4, mount -o loop)");
+}
+
+// Mounts a FUSE view at D/view with the command given, which runs in the
+// foreground, and unmounts it when the script ends.
+std::string Fuse(const std::string& mount, const std::string& then) {
+    return "cd \"$D\" && mkdir -p view && { " + mount +
+           " & } && trap 'umount \"$D/view\" 2>/dev/null' EXIT; for i in $(seq 100); do "
+           "mountpoint -q view && break; sleep 0.05; done; mountpoint -q view || exit 125; " +
+           then;
+}
+
+// A FUSE view shows a file under an inode number and a device of its own,
+// the number its source's or one of its own: nothing ties it to the source.
+void ExpectFuseViewsHandled(const char* tool, const ViewCase* cases, size_t count) {
+    if (ProgramIsForWindows()) {
+        GTEST_SKIP() << "not for the Windows program under Wine: its server would have to start "
+                        "inside the new namespace";
+    }
+    if (geteuid() != 0) GTEST_SKIP() << "only root may mount a FUSE file system here";
+    if (!fs::exists(std::string("/usr/bin/") + tool)) {
+        GTEST_SKIP() << "no " << tool << " (Debian: apt-get install " << tool << ")";
+    }
+    ExpectViewsHandled(cases, count, false, "no FUSE file system can be mounted here (/dev/fuse)");
+}
+
+TEST(ProgramFailure, OutputThatIsTheInputThroughBindfsIsRefused) {
+    const std::string source =
+        "mkdir -p src && printf '%s\\r\\n' \"$INPUT\" > src/lowterms.out && ";
+    const std::string view = source + "bindfs -f src view";
+    const std::string cases[][2] = {
+        {"the input through the view, the output its source",
+         Fuse(view, "ln -s \"$D/src/lowterms.out\" view/lowterms.2 && (cd view && program)")},
+        {"the input its source, the output through the view",
+         Fuse(view, "ln -s \"$D/view/lowterms.out\" src/lowterms.2 && (cd src && program)")},
+    };
+    std::vector<ViewCase> views;
+    for (const auto& c : cases) {
+        views.push_back(
+            {c[0].c_str(), c[1].c_str(), sites::OutputNotProvenOther, "src/lowterms.out"});
+    }
+    ExpectFuseViewsHandled("bindfs", views.data(), views.size());
+}
+
+TEST(ProgramFailure, OutputThatIsTheInputThroughFuseOverlayfsIsRefused) {
+    const std::string view =
+        "mkdir -p lower upper work && printf '%s\\r\\n' \"$INPUT\" > lower/lowterms.out && "
+        "fuse-overlayfs -f -o lowerdir=lower,upperdir=upper,workdir=work view 2>/dev/null";
+    const std::string output = "ln -s \"$D/lower/lowterms.out\" view/lowterms.2 && ";
+    const std::string cases[][2] = {
+        {"the output the lower layer's own file", Fuse(view, output + "(cd view && program)")},
+        // Read once through the view, the input's bytes are cached there.
+        {"the same, the input read once before",
+         Fuse(view, output + "cat view/lowterms.out > /dev/null && (cd view && program)")},
+    };
+    std::vector<ViewCase> views;
+    for (const auto& c : cases) {
+        views.push_back(
+            {c[0].c_str(), c[1].c_str(), sites::OutputNotProvenOther, "lower/lowterms.out"});
+    }
+    ExpectFuseViewsHandled("fuse-overlayfs", views.data(), views.size());
 }
 
 TEST(ProgramFailure, OutputThatIsALoopDeviceOverTheInputIsRefused) {
@@ -399,6 +552,19 @@ TEST(ProgramFailure, OutputThatIsALoopDeviceOverTheInputIsRefused) {
     device.pop_back();  // the line end
     fs::create_symlink(device, dir / "lowterms.2");
     const ChildResult r = RunProgram(dir.path);
+    // When the kernel does not say which file is behind the device, the
+    // device's own bytes must show it another file, and they are the input's.
+    // strace makes the question fail, for a program that runs on its own.
+    std::vector<std::pair<std::string, ChildResult>> unanswered;
+    if (fs::exists("/usr/bin/strace") && ProgramWords().size() == 1) {
+        for (const char* error : {"EIO", "ENOTTY", "EINTR"}) {
+            unanswered.emplace_back(
+                error,
+                RunExecutable("/usr/bin/strace", dir.path,
+                              {"-f", "-qq", "-o", "/dev/null", "-e", "trace=ioctl", "-e",
+                               std::string("inject=ioctl:error=") + error, ProgramWords()[0]}));
+        }
+    }
     const ChildResult detach = RunExecutable("/usr/sbin/losetup", dir.path, {"-d", device});
     EXPECT_EQ(detach.status, 0) << "losetup -d " << device;
     if (ProgramIsForWindows()) {
@@ -408,6 +574,11 @@ TEST(ProgramFailure, OutputThatIsALoopDeviceOverTheInputIsRefused) {
     } else {
         EXPECT_EQ(r.status, CodeOutputIsInput);
         EXPECT_EQ(r.output, ReportLine(CodeOutputIsInput, sites::OutputIsInput));
+    }
+    for (const auto& [error, run] : unanswered) {
+        SCOPED_TRACE(std::string("the kernel's answer fails with ") + error);
+        EXPECT_EQ(run.status, CodeOutputIsInput);
+        EXPECT_EQ(run.output, ReportLine(CodeOutputIsInput, sites::OutputNotProvenOther));
     }
     EXPECT_EQ(ReadFile(dir / "lowterms.out"), input);
 }

@@ -77,85 +77,214 @@ TEST(Streams, EveryFileCallIsCheckedAndReported) {
     }
 }
 
-// Identities as a union mount shows them: the input's descriptor on one
-// device, the output's on another, and whether each file is seen through a
-// union mount, or the error that asking gives.
-struct LayerView {
-    FileIdentity input, output;
-    bool inputLayered, outputLayered;
-    int error;
-};
-LayerView gView;
-int gInputFile = -1;
-int gLayeredAsked = 0;
+// The same scenario with an output of the input's size: only its bytes show
+// it another file. It differs from the input at the last byte of the input's
+// first block, so every one of the 32 reads that compare the two is made.
+std::string SameSizeOutput() {
+    std::string bytes = kInputBytes;
+    bytes[InputBufferSize - 1] = 'y';
+    return bytes;
+}
 
-FileCalls LayerViewCalls() {
+const FaultCase kCompareFaultCases[] = {
+    {"no fault", {Call::Open, 0, 0}, 0, {}, true, 300},
+    {"the input's first read, before the output is shown another",
+     {Call::Read, 1, EIO},
+     EIO,
+     sites::ReadInput,
+     false,
+     0},
+    {"open the output to compare",
+     {Call::Open, 3, EACCES},
+     EACCES,
+     sites::OpenOutputToCompare,
+     false,
+     0},
+    {"inspect it", {Call::Stat, 4, EIO}, EIO, sites::InspectOutputToCompare, false, 0},
+    {"its first read", {Call::Read, 2, EIO}, EIO, sites::ReadOutputToCompare, false, 0},
+    {"its last read", {Call::Read, 33, EIO}, EIO, sites::ReadOutputToCompare, false, 0},
+    {"close it", {Call::Close, 1, EIO}, EIO, sites::CloseOutputToCompare, false, 0},
+    {"empty the output", {Call::Truncate, 1, EPERM}, EPERM, sites::EmptyOutput, false, 0},
+    {"interrupted open", {Call::Open, 3, EINTR}, 0, {}, true, 300},
+    {"interrupted read", {Call::Read, 17, EINTR}, 0, {}, true, 300},
+    {"interrupted close", {Call::Close, 1, EINTR}, 0, {}, true, 300},
+};
+
+TEST(Streams, EveryCallThatComparesTheOutputIsCheckedAndReported) {
+    const std::string all = kFirst + kSecond;
+    const std::string old = SameSizeOutput();
+    for (const auto& c : kCompareFaultCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "in", kInputBytes);
+        WriteFile(dir / "out", old);
+        const ChildResult r = RunInChild([&] {
+            InjectFault(c.plan);
+            Scenario(dir);
+        });
+        EXPECT_EQ(r.status, c.code);
+        EXPECT_EQ(r.output, c.code == 0 ? "" : ReportLine(c.code, c.where));
+        EXPECT_EQ(ReadFile(dir / "out"), c.emptied ? all.substr(0, c.outputBytes) : old);
+        EXPECT_EQ(ReadFile(dir / "in"), kInputBytes);
+    }
+}
+
+// How the test's view shows the files. By default it shows the input under
+// an identity of its own, as a union mount or a FUSE file system may: the
+// input's volume is changed, so that no identity ties it to the output, even
+// to a hard link of it.
+struct View {
+    bool inputMoves;       // instead, the input is shown as itself until the output is
+                           // open, then as a new file (a copy-up)
+    bool inputIsPipe;      // the input is shown as a pipe, which has no size
+    bool readerElsewhere;  // the output's second descriptor, which reads it to
+                           // compare, is shown as another file
+    bool blockDevice;      // the output is shown as a block device
+};
+FileCalls gPlatformCalls;
+View gView;
+int gInputFile = -1;
+int gOutputFile = -1;
+int gInputIdentified = 0;
+int gOpens = 0;
+
+FileCalls ViewCalls() {
+    gPlatformCalls = gFileCalls;
     FileCalls calls = gFileCalls;
-    calls.identify = [](FileHandle file, FileIdentity& id) {
-        id = file == gInputFile ? gView.input : gView.output;
-        return 0;
+    calls.openRead = [](const char* name, FileHandle& file) {
+        ++gOpens;
+        return gPlatformCalls.openRead(name, file);
     };
-    calls.layered = [](FileHandle file, bool& layered) {
-        ++gLayeredAsked;
-        layered = file == gInputFile ? gView.inputLayered : gView.outputLayered;
-        return gView.error;
+    calls.openWrite = [](const char* name, FileHandle& file) {
+        const int error = gPlatformCalls.openWrite(name, file);
+        gOutputFile = static_cast<int>(file);
+        return error;
+    };
+    calls.identify = [](FileHandle file, FileIdentity& id) {
+        const int error = gPlatformCalls.identify(file, id);
+        if (file == gInputFile) {
+            if (!gView.inputMoves) id.volume ^= 1;
+            if (gView.inputMoves && gInputIdentified > 0) id.index ^= 1;
+            if (gView.inputIsPipe) {
+                id.kind = StreamFile;
+                id.size = 0;
+            }
+            ++gInputIdentified;
+        } else {
+            if (file != gOutputFile && gView.readerElsewhere) id.index ^= 1;
+            if (gView.blockDevice) {
+                id.kind = BlockDevice;
+                id.size = 0;
+            }
+        }
+        return error;
     };
     return calls;
 }
 
-TEST(Streams, TheInputSeenThroughAUnionMountIsKnownByIndexSizeAndTime) {
-    // The overlay's view puts its layer's number in the index's top bits.
-    const FileIdentity viewed{41, (uint64_t{1} << 63) | 2, true, true, 5000, 1798078165123456789};
-    const FileIdentity layer{65024, 2, true, true, 5000, 1798078165123456789};
-    FileIdentity otherSize = layer;
-    otherSize.size = 4999;
-    FileIdentity otherTime = layer;
-    otherTime.modified += 1;
-    FileIdentity otherIndex = layer;
-    otherIndex.index = 3;
+TEST(Streams, TheOutputIsDestroyedOnlyOnceShownAnotherFile) {
+    const std::string input = kInputBytes;  // longer than one read
+    std::string lastOfBlock = input;
+    lastOfBlock[InputBufferSize - 1] = 'y';
+    std::string pastBlock = input;
+    pastBlock[InputBufferSize] = 'y';
+    const std::string written = "new";
+    const View viewed{false, false, false, false};
+    const View moved{true, false, false, false};
+    const View pipe{false, true, false, false};
+    const View elsewhere{false, false, true, false};
+    const View device{false, false, false, true};
     const struct {
         const char* name;
-        LayerView view;
-        int code;  // 0: the output is emptied
-        Location where;
-        int asked;  // how often layered was asked, at most
+        std::string input;
+        const char* output;  // nullptr: no output; "=": a hard link of the input
+        View view;
+        Location refused;   // {}: shown another file
+        int opens;          // opens for reading, the input's among them
+        const char* after;  // for a shown output, what it holds once written
     } cases[] = {
-        {"input through the mount, output its layer's file",
-         {viewed, layer, true, false, 0},
-         CodeOutputIsInput,
-         sites::OutputIsInput,
-         2},
-        {"output through the mount",
-         {layer, viewed, false, true, 0},
-         CodeOutputIsInput,
-         sites::OutputIsInput,
-         2},
-        {"alike, but neither through a mount", {viewed, layer, false, false, 0}, 0, {}, 4},
-        {"another size", {viewed, otherSize, true, false, 0}, 0, {}, 0},
-        {"another time", {viewed, otherTime, true, false, 0}, 0, {}, 0},
-        {"another index", {viewed, otherIndex, true, false, 0}, 0, {}, 0},
-        {"asking fails", {viewed, layer, true, false, EIO}, EIO, sites::InspectLayers, 1},
+        {"no output yet", input, nullptr, viewed, {}, 1, "new"},
+        {"an empty output", input, "", viewed, {}, 1, "new"},
+        {"an output of another size", input, "2\r\n3\r\n", viewed, {}, 1, "new"},
+        {"an empty input", "", "2\r\n3\r\n", viewed, {}, 1, "new"},
+        {"a pipe as input, no output yet", input, nullptr, pipe, {}, 1, "new"},
+        {"a pipe as input, an output of other bytes", input, "2\r\n3\r\n", pipe, {}, 2, "new"},
+        {"a pipe as input, an output of its bytes", "12/18", "12/18", pipe,
+         sites::OutputNotProvenOther, 2, nullptr},
+        {"same size, differs at its first byte", "12/18\r\n", "22/18\r\n", viewed, {}, 2, "new"},
+        {"same size, differs at the last byte of the first block",
+         input,
+         lastOfBlock.c_str(),
+         viewed,
+         {},
+         2,
+         "new"},
+        {"the input itself, by a hard link", input, "=", viewed, sites::OutputNotProvenOther, 2,
+         nullptr},
+        {"the input as it was when it opened, by a hard link", input, "=", moved,
+         sites::OutputIsInput, 1, nullptr},
+        {"a copy of the input", input, input.c_str(), viewed, sites::OutputNotProvenOther, 2,
+         nullptr},
+        {"differs only past the first block", input, pastBlock.c_str(), viewed,
+         sites::OutputNotProvenOther, 2, nullptr},
+        {"differs, but reopened it is another file", "12/18\r\n", "22/18\r\n", elsewhere,
+         sites::OutputNotProvenOther, 2, nullptr},
+        {"a block device holding the input's bytes", "12/18\r\n", "12/18\r\n and more", device,
+         sites::OutputNotProvenOther, 2, nullptr},
+        {"a block device holding the start of the input's bytes", "12/18\r\n", "12/1", device,
+         sites::OutputNotProvenOther, 2, nullptr},
+        {"a block device holding other bytes",
+         "12/18\r\n",
+         "22/18\r\n and more",
+         device,
+         {},
+         2,
+         "new18\r\n and more"},
+        {"an empty block device", "12/18\r\n", "", device, {}, 2, "new"},
+        {"a block device and an empty input", "", "12/18", device, {}, 1, "new18"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        WriteFile(dir / "in", kInputBytes);
-        WriteFile(dir / "out", kOld);
+        WriteFile(dir / "in", c.input);
+        if (c.output != nullptr && std::string(c.output) == "=") {
+            std::filesystem::create_hard_link(dir / "in", dir / "out");
+        } else if (c.output != nullptr) {
+            WriteFile(dir / "out", c.output);
+        }
+        const std::string before = c.output == nullptr ? "" : ReadFile(dir / "out");
         const ChildResult r = RunInChild([&] {
+            gFileCalls = ViewCalls();
+            gView = c.view;
+            gOpens = 0;
             RunInput in;
             RunOutput out;
             OpenInput(in, (dir / "in").c_str());
             gInputFile = static_cast<int>(in.file);
-            gView = c.view;
-            gLayeredAsked = 0;
-            gFileCalls = LayerViewCalls();
+            // The view's identity is the one the input is known by.
+            gFileCalls.identify(in.file, in.id);
             CreateOutput(out, (dir / "out").c_str(), in);
-            if (gLayeredAsked > c.asked) _exit(99);
+            if (gOpens != c.opens) _exit(99);
+            // What the run reads is the input's bytes, whether or not the
+            // comparison read them first.
+            std::string read;
+            for (unsigned char b = ReadByte(in); !in.atEnd; b = ReadByte(in)) {
+                read += static_cast<char>(b);
+            }
+            if (read != c.input) _exit(98);
+            WriteBytes(out, written.data(), static_cast<int>(written.size()));
+            CloseOutput(out);
+            CloseInput(in);
         });
-        EXPECT_EQ(r.status, c.code);
-        EXPECT_EQ(r.output, c.code == 0 ? "" : ReportLine(c.code, c.where));
-        EXPECT_EQ(ReadFile(dir / "out"), c.code == 0 ? "" : kOld);
-        EXPECT_EQ(ReadFile(dir / "in"), kInputBytes);
+        if (c.refused.segment == 0) {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(ReadFile(dir / "out"), c.after);
+        } else {
+            EXPECT_EQ(r.status, CodeOutputIsInput);
+            EXPECT_EQ(r.output, ReportLine(CodeOutputIsInput, c.refused));
+            EXPECT_EQ(ReadFile(dir / "out"), before);
+        }
+        EXPECT_EQ(ReadFile(dir / "in"), c.input);
     }
 }
 
@@ -219,10 +348,45 @@ TEST(Streams, ReportPrintsTheWholeCodeWithAtLeastThreeDigits) {
     }
 }
 
-TEST(Streams, PosixReportKeepsTheCodesLowEightBits) {
-    const ChildResult r = RunInChild([] { Fail(300, Location{0, 1}); });
-    EXPECT_EQ(r.status, 300 & 0xFF);
-    EXPECT_EQ(r.output, "Runtime error 044 at 0000:0001.\r\n");
+TEST(Streams, NoErrorNumberReadsAsSuccessOrAsTheProgramsOwnCode) {
+    // A POSIX status keeps 8 bits; FUSE passes a server's error numbers of up
+    // to 511 through, and 101 is both ENETUNREACH and the short-write code.
+    const struct {
+        int error;
+        int status;
+    } cases[] = {
+        {EIO, EIO},
+        {254, 254},
+        {255, StatusOtherError},
+        {256, StatusOtherError},
+        {512, StatusOtherError},
+        {456, StatusOtherError},
+        {459, StatusOtherError},
+        {101, StatusOtherError},
+        {200, StatusOtherError},
+        {203, StatusOtherError},
+        {70000, StatusOtherError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        TempDir dir;
+        WriteFile(dir / "in", kInputBytes);
+        const ChildResult r = RunInChild([&] {
+            InjectFault({Call::Read, 1, c.error});
+            RunInput in;
+            OpenInput(in, (dir / "in").c_str());
+            ReadByte(in);
+        });
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.output, ReportLine(c.error, sites::ReadInput));
+    }
+    // The program's own codes are the status as they are.
+    for (const int code : {CodeShortWrite, CodeNoNumber, CodeNumberTooLong, CodeArithmeticContract,
+                           CodeOutputIsInput}) {
+        const ChildResult r = RunInChild([&] { Fail(code, Location{2, 1}); });
+        EXPECT_EQ(r.status, code);
+        EXPECT_EQ(r.output, ReportLine(code, Location{2, 1}));
+    }
 }
 
 TEST(Streams, EndOfDataIsStickyAndOnlyTheEndStateMeansIt) {

@@ -45,17 +45,37 @@ int FormatReport(uint32_t code, Location where, char* text) {
     return n;
 }
 
-void Fail(int code, Location where) {
-    // Closing comes first so buffered output reaches the file; whatever fails
-    // here is not reported and does not change the code.
+uint32_t ExitStatus(uint32_t code, bool own) {
+    if (own) return code;
+    const bool kept = StatusMax > 0xFF || !IsOwnCode(code);
+    return code != 0 && code <= StatusMax && kept ? code : StatusOtherError;
+}
+
+namespace {
+
+// Closing comes first so buffered output reaches the file; whatever fails
+// there is not reported and does not change the code. Then the line with the
+// whole code, and the end of the process with status.
+[[noreturn]] void Report(uint32_t code, uint32_t status, Location where) {
     CloseOpenStreamsQuietly();
-    const uint32_t status = static_cast<uint32_t>(code) & StatusMask;
     char text[ReportMaxLength];
-    const int length = FormatReport(status, where, text);
+    const int length = FormatReport(code, where, text);
     // One write, unbuffered: the report needs neither stdio nor the heap. A
     // report that cannot be written is lost; the status still carries it.
     int stored = 0;
     static_cast<void>(gFileCalls.write(gFileCalls.standardOutput(), text, length, stored));
     gFileCalls.exit(static_cast<int>(status));
     std::_Exit(static_cast<int>(status));
+}
+
+}  // namespace
+
+void Fail(int code, Location where) {
+    const auto own = static_cast<uint32_t>(code);
+    Report(own, ExitStatus(own, true), where);
+}
+
+void FailCall(int error, Location where) {
+    const auto number = static_cast<uint32_t>(error);
+    Report(number, ExitStatus(number, false), where);
 }

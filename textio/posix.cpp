@@ -2,10 +2,8 @@
 // write can raise.
 #include <fcntl.h>
 #include <linux/loop.h>
-#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,18 +44,21 @@ int Write(FileHandle file, const void* bytes, int count, int& stored) {
 
 int Close(FileHandle file) { return ::close(static_cast<int>(file)) == 0 ? 0 : errno; }
 
-// The file's device and inode. A loop device is the file behind it: the
-// kernel tells that file's device and inode. Any other block device, or a
-// loop device with no file, is itself.
+// The file's device and inode, its kind, and a regular file's size. A loop
+// device is the file behind it: the kernel tells that file's device and
+// inode. Any other block device, a loop device with no file, or one the
+// kernel does not answer for, is itself; as a block device it is written only
+// once its bytes show it is not the input (textio/streams.cpp).
 int Identify(FileHandle file, FileIdentity& id) {
     const int fd = static_cast<int>(file);
     struct stat info;
     if (::fstat(fd, &info) != 0) return errno;
+    const FileKind kind = S_ISREG(info.st_mode)   ? RegularFile
+                          : S_ISBLK(info.st_mode) ? BlockDevice
+                                                  : StreamFile;
     id = FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), true,
-                      S_ISREG(info.st_mode)};
-    id.size = static_cast<uint64_t>(info.st_size);
-    id.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    if (S_ISBLK(info.st_mode)) {
+                      kind, kind == RegularFile ? static_cast<uint64_t>(info.st_size) : 0};
+    if (kind == BlockDevice) {
         loop_info64 loop{};
         if (::ioctl(fd, LOOP_GET_STATUS64, &loop) == 0) {
             id.volume = loop.lo_device;
@@ -67,26 +68,18 @@ int Identify(FileHandle file, FileIdentity& id) {
     return 0;
 }
 
-// Whether the file lies on an overlay.
-int Layered(FileHandle file, bool& layered) {
-    struct statfs volume;
-    if (::fstatfs(static_cast<int>(file), &volume) != 0) return errno;
-    layered = volume.f_type == OVERLAYFS_SUPER_MAGIC;
-    return 0;
-}
-
 int Empty(FileHandle file) { return ::ftruncate(static_cast<int>(file), 0) == 0 ? 0 : errno; }
 
 FileHandle StandardOutput() { return STDOUT_FILENO; }
 
 }  // namespace
 
-FileCalls gFileCalls{OpenRead, OpenWrite, Read,  Write,          Close,
-                     Identify, Layered,   Empty, StandardOutput, _exit};
+FileCalls gFileCalls{OpenRead, OpenWrite, Read,           Write, Close,
+                     Identify, Empty,     StandardOutput, _exit};
 
 const int InterruptedError = EINTR;
 
-const uint32_t StatusMask = 0xFF;
+const uint32_t StatusMax = 0xFF;
 
 void PreparePlatform() {
     // Setting a disposition to SIG_IGN fails only for an invalid signal.

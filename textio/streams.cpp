@@ -5,44 +5,48 @@
 // signal is taken as done: on POSIX the descriptor is released either way,
 // and closing it again could only fail.
 //
-// Why the output never empties the input
-// ---------------------------------------
-// The output is opened without emptying it, and emptied only once it is known
-// to be another file than the input: a name that leads back to the input (a
-// hard or symbolic link) must not destroy what it was about to read. A file
-// is known by its volume and index (device and inode on POSIX), taken from
-// the open descriptors, so the names and links that led there do not matter.
+// Why the output never destroys the input
+// -----------------------------------------
+// The output is opened without emptying it, and nothing in it is destroyed (a
+// regular file emptied, a block device written over) until the program has
+// shown that it is another file than the input. Many ways lead two names to
+// one file: hard and symbolic links, a loop device over the input, a union
+// mount (an overlay) that shows a layer's file under another device and
+// inode, a FUSE view that keeps the inode numbers of its source or numbers
+// its files by path. An identity (volume and index, device and inode on
+// POSIX) can prove that two descriptors are one file; no identity can prove
+// two files different, since a view may show one file under any number. So
+// sameness ends the run, and so does anything short of a proof of the
+// contrary:
 //
-// Opening can itself change which file the input is. On a union mount, opening
-// a file of a lower layer for writing copies it up into the upper layer;
-// when it has other hard links, the copy is a new inode, and the input's
-// descriptor, which the mount redirects to the copy, now has that new
-// identity too, while the one noted when the input opened is the old one. So
-// after the output is open, the input is identified again through its own
-// descriptor, and the output is refused when it is the input as it was or as
-// it is now. This is the only place that needs it: a copy-up, or an
-// automounter mounting something along the way, happens while a name is
-// being opened, and after the output's open every later call (emptying,
-// writing, closing) acts on the two descriptors alone; the input, opened for
-// reading only, is never copied up by anything this program does. A change
-// made by another process at the same time is outside what any check here
-// could see.
+//  1. One file: the output's identity equals the input's, as it was when it
+//     opened or as it is once the output is open. Opening can change which
+//     file the input is: on a union mount, opening a lower layer's file for
+//     writing can copy it up into a new inode, which the input's descriptor
+//     then reads. After the output's open every call acts on the two
+//     descriptors alone, and the input, opened for reading only, is never
+//     copied up by anything this program does.
+//  2. Another file, shown by any one of:
+//     a. the output is a regular file of size 0: it holds nothing to lose
+//        (a file the open has just created is one);
+//     b. both are regular files, and their sizes, taken once both are open,
+//        differ: one file has one size;
+//     c. the input's first block, which the run reads first in any case, is
+//        empty: the input holds nothing to lose;
+//     d. the output, read from its start through a second descriptor shown
+//        to be the same file as the output's, differs from the input's first
+//        block at some offset, or has no bytes at all: one file reads alike
+//        through any of its names.
+//     Otherwise the run ends, both files as they were.
 //
-// One file can also show under two identities. A union mount shows a file of
-// a layer under its own device, so "lowterms.2" may name, by the layer's own
-// path, the very file that "lowterms.out" reads through the mount: the
-// devices differ and the inode numbers agree, but for the layer's number
-// that an overlay may put in the top bits. Two files, one of them seen
-// through a union mount, whose inode numbers agree below those bits and
-// whose sizes and times of last change to the nanosecond are equal, are
-// therefore taken for one: for two different files to meet all three is
-// next to impossible, and the price of a mistake is a refusal, with nothing
-// lost. Only two files alike in all three are asked whether they lie on a
-// union mount, so a run pays nothing for the question. A loop device writes
-// the bytes of the file behind it, so it is identified as that file. A view
-// that numbers its inodes by path (some FUSE file systems) shows even a hard
-// link under another number; nothing the program can see tells those apart,
-// and they are not refused.
+// A pipe, a terminal or a character device stores nothing that writing
+// destroys, and is written as it is. An ordinary run, whose output is
+// missing or holds an earlier result of another size, makes no call beyond
+// identifying the two files; d's calls (a second open, its identification,
+// its reads and its close) are made only for an output of the input's size or
+// a block device. A view that changes the bytes it shows (an encrypting file
+// system) or serves stale sizes, and a change that another process makes at
+// the same time, are beyond what any check here could see.
 #include <cstring>
 
 #include "textio/registry.h"
@@ -71,51 +75,76 @@ int CloseChecked(FileHandle file) {
     return error == InterruptedError ? 0 : error;
 }
 
-// Writes the whole buffer. Returns 0, CodeShortWrite, or an error number.
-// The buffer counts as handed over either way, so nothing is written twice.
-int FlushBuffer(RunOutput& out) {
+// Writes the whole buffer. Returns 0 or the error number of the write, and
+// sets cut when the write stored fewer bytes than it was given. The buffer
+// counts as handed over either way, so nothing is written twice.
+int FlushBuffer(RunOutput& out, bool& cut) {
     const int count = out.count;
     out.count = 0;
+    cut = false;
     if (count == 0) return 0;
     int stored = 0;
     const int error =
         Retrying([&] { return gFileCalls.write(out.file, out.buffer, count, stored); });
-    if (error != 0) return error;
-    if (stored < count) return CodeShortWrite;
-    return 0;
+    if (error == 0) cut = stored < count;
+    return error;
 }
 
-// The low bits of an index that a union mount keeps of its layer's own: above
-// them it may put the number of the layer (an overlay's xino).
-constexpr uint64_t LayerIndexMask = (uint64_t{1} << 48) - 1;
+// Ends the run when a flush failed, with its error number or CodeShortWrite.
+void CheckFlush(int error, bool cut, Location where) {
+    if (error != 0) FailCall(error, where);
+    if (cut) Fail(CodeShortWrite, where);
+}
 
 bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
     return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
 
-// Two regular files on different volumes whose indices agree below the
-// layer's bits and whose sizes and times of last change agree: one file, if
-// either is seen through a union mount.
-bool AlikeAcrossLayers(const FileIdentity& a, const FileIdentity& b) {
-    return a.known && b.known && a.regular && b.regular && a.volume != b.volume &&
-           ((a.index ^ b.index) & LayerIndexMask) == 0 && a.size == b.size &&
-           a.modified == b.modified;
+// True when the output, of identity id, is shown another file than the
+// input (d above): its bytes, read from its start through a second
+// descriptor on name, differ from the input's first block, or it has none.
+// Reads that block into in first; the run has read nothing yet. Uses the
+// output's empty buffer for the output's bytes.
+bool ReadsOtherwise(RunOutput& out, const char* name, const FileIdentity& id, RunInput& in) {
+    if (!RefillInput(in)) return true;  // c: the input holds nothing to lose
+    FileHandle reader = NoFile;
+    int error = Retrying([&] { return gFileCalls.openRead(name, reader); });
+    if (error != 0) FailCall(error, sites::OpenOutputToCompare);
+    FileIdentity readerId;
+    error = gFileCalls.identify(reader, readerId);
+    if (error != 0) FailCall(error, sites::InspectOutputToCompare);
+    // A name that now leads to another file shows nothing about the output.
+    bool otherwise = false;
+    if (SameIdentity(readerId, id)) {
+        for (int offset = 0; offset < in.count;) {
+            const int want =
+                in.count - offset < OutputBufferSize ? in.count - offset : OutputBufferSize;
+            int got = 0;
+            error = Retrying([&] { return gFileCalls.read(reader, out.buffer, want, got); });
+            if (error != 0) FailCall(error, sites::ReadOutputToCompare);
+            if (got == 0) {
+                otherwise = offset == 0;  // no bytes: nothing to lose
+                break;
+            }
+            if (std::memcmp(out.buffer, in.buffer + offset, static_cast<size_t>(got)) != 0) {
+                otherwise = true;
+                break;
+            }
+            offset += got;
+        }
+    }
+    error = CloseChecked(reader);
+    if (error != 0) FailCall(error, sites::CloseOutputToCompare);
+    return otherwise;
 }
 
-// Whether the open files a and b, of identities ida and idb, are one file
-// (see above). Whether a file is seen through a union mount is asked only of
-// files alike across layers, which two different files next to never are.
-bool SameFile(FileHandle a, const FileIdentity& ida, FileHandle b, const FileIdentity& idb) {
-    if (SameIdentity(ida, idb)) return true;
-    if (!AlikeAcrossLayers(ida, idb)) return false;
-    const FileHandle files[] = {a, b};
-    for (const FileHandle file : files) {
-        bool layered = false;
-        const int error = gFileCalls.layered(file, layered);
-        if (error != 0) Fail(error, sites::InspectLayers);
-        if (layered) return true;
-    }
-    return false;
+// True when the output, of identity id, is shown another file than the
+// input, whose identity is now once the output is open (2 above).
+bool ProvenOther(RunOutput& out, const char* name, const FileIdentity& id, RunInput& in,
+                 const FileIdentity& now) {
+    if (id.kind == RegularFile && id.size == 0) return true;
+    if (id.kind == RegularFile && now.kind == RegularFile && id.size != now.size) return true;
+    return ReadsOtherwise(out, name, id, in);
 }
 
 // to[0 .. count-1] := from[0 .. count-1], the two apart. A short run, such
@@ -146,7 +175,8 @@ void CloseOpenStreamsQuietly() {
     if (gOpenOutput != nullptr) {
         RunOutput& out = *gOpenOutput;
         gOpenOutput = nullptr;
-        FlushBuffer(out);
+        bool cut = false;
+        FlushBuffer(out, cut);
         CloseChecked(out.file);
     }
     if (gOpenInput != nullptr) {
@@ -158,17 +188,17 @@ void CloseOpenStreamsQuietly() {
 
 void OpenInput(RunInput& in, const char* name) {
     in.file = NoFile;
-    in.id = FileIdentity{0, 0, false, false};
+    in.id = FileIdentity{0, 0, false, StreamFile, 0};
     in.atEnd = false;
     in.next = 0;
     in.count = 0;
     FileHandle file = NoFile;
     int error = Retrying([&] { return gFileCalls.openRead(name, file); });
-    if (error != 0) Fail(error, sites::OpenInput);
+    if (error != 0) FailCall(error, sites::OpenInput);
     in.file = file;
     gOpenInput = &in;
     error = gFileCalls.identify(file, in.id);
-    if (error != 0) Fail(error, sites::InspectInput);
+    if (error != 0) FailCall(error, sites::InspectInput);
 }
 
 bool RefillInput(RunInput& in) {
@@ -178,7 +208,7 @@ bool RefillInput(RunInput& in) {
     int got = 0;
     const int error =
         Retrying([&] { return gFileCalls.read(in.file, in.buffer, InputBufferSize, got); });
-    if (error != 0) Fail(error, sites::ReadInput);
+    if (error != 0) FailCall(error, sites::ReadInput);
     in.count = got;
     std::memset(in.buffer + in.count, 0, InputSlack);
     if (got == 0) in.atEnd = true;
@@ -188,34 +218,36 @@ bool RefillInput(RunInput& in) {
 void CloseInput(RunInput& in) {
     if (gOpenInput == &in) gOpenInput = nullptr;
     const int error = CloseChecked(in.file);
-    if (error != 0) Fail(error, sites::CloseInput);
+    if (error != 0) FailCall(error, sites::CloseInput);
 }
 
-void CreateOutput(RunOutput& out, const char* name, const RunInput& in) {
+void CreateOutput(RunOutput& out, const char* name, RunInput& in) {
     out.file = NoFile;
     out.count = 0;
     FileHandle file = NoFile;
     int error = Retrying([&] { return gFileCalls.openWrite(name, file); });
-    if (error != 0) Fail(error, sites::CreateOutput);
+    if (error != 0) FailCall(error, sites::CreateOutput);
     out.file = file;
     gOpenOutput = &out;
     FileIdentity id;
     error = gFileCalls.identify(file, id);
-    if (error != 0) Fail(error, sites::InspectOutput);
-    bool same = in.file != NoFile && SameFile(file, id, in.file, in.id);
-    if (!same && in.file != NoFile) {
-        // Which file the input is now that the output is open (see above).
+    if (error != 0) FailCall(error, sites::InspectOutput);
+    if (in.file != NoFile) {
+        if (SameIdentity(id, in.id)) Fail(CodeOutputIsInput, sites::OutputIsInput);
+        // Which file the input is now that the output is open (1 above).
         FileIdentity now;
         error = gFileCalls.identify(in.file, now);
-        if (error != 0) Fail(error, sites::ReinspectInput);
-        same = SameFile(file, id, in.file, now);
+        if (error != 0) FailCall(error, sites::ReinspectInput);
+        if (SameIdentity(id, now)) Fail(CodeOutputIsInput, sites::OutputIsInput);
+        if (id.kind != StreamFile && !ProvenOther(out, name, id, in, now)) {
+            Fail(CodeOutputIsInput, sites::OutputNotProvenOther);
+        }
     }
-    if (same) Fail(CodeOutputIsInput, sites::OutputIsInput);
-    // Only a regular file has contents to empty; a device or a pipe is
-    // written as it is.
-    if (!id.regular) return;
+    // Only a regular file has contents to empty; a block device is written
+    // over, a pipe or a character device written as it is.
+    if (id.kind != RegularFile) return;
     error = Retrying([&] { return gFileCalls.empty(file); });
-    if (error != 0) Fail(error, sites::EmptyOutput);
+    if (error != 0) FailCall(error, sites::EmptyOutput);
 }
 
 void WriteBytes(RunOutput& out, const char* bytes, int count) {
@@ -227,8 +259,9 @@ void WriteBytes(RunOutput& out, const char* bytes, int count) {
         bytes += take;
         count -= take;
         if (out.count == OutputBufferSize) {
-            const int error = FlushBuffer(out);
-            if (error != 0) Fail(error, sites::WriteFull);
+            bool cut = false;
+            const int error = FlushBuffer(out, cut);
+            CheckFlush(error, cut, sites::WriteFull);
         }
     }
 }
@@ -237,9 +270,10 @@ void WriteLineEnd(RunOutput& out) { WriteBytes(out, "\r\n", 2); }
 
 void CloseOutput(RunOutput& out) {
     if (gOpenOutput == &out) gOpenOutput = nullptr;
-    const int flushError = FlushBuffer(out);
+    bool cut = false;
+    const int flushError = FlushBuffer(out, cut);
     // The file is closed even when the last write failed, then that is reported.
     const int closeError = CloseChecked(out.file);
-    if (flushError != 0) Fail(flushError, sites::WriteAtClose);
-    if (closeError != 0) Fail(closeError, sites::CloseOutput);
+    CheckFlush(flushError, cut, sites::WriteAtClose);
+    if (closeError != 0) FailCall(closeError, sites::CloseOutput);
 }

@@ -3,10 +3,11 @@
 // RunInput is a buffered byte stream over one file opened read-only; RunOutput
 // a buffered byte stream over one file created for writing. Bytes pass both
 // ways unchanged. Every file call is checked right after it; the first failure
-// ends the process through Fail: both streams are closed if open (buffered
-// output written first, failures there ignored), one line
+// ends the process through the failure report: both streams are closed if
+// open (buffered output written first, failures there ignored), one line
 //   "Runtime error CCC at SSSS:OOOO.\r\n"
-// goes to standard output, and the exit status is the code's low 8 bits.
+// goes to standard output, CCC the whole code, and the exit status is the
+// code (see ExitStatus).
 #pragma once
 
 #include <cstdint>
@@ -18,24 +19,22 @@
 using FileHandle = intptr_t;
 constexpr FileHandle NoFile = -1;
 
+// What writing to a file can destroy. A regular file has contents and a
+// size, and is emptied before it is written; a block device has contents
+// but no size of its own, and is written over in place; anything else (a
+// pipe, a terminal, a character device, a folder) is written as it is.
+enum FileKind : uint8_t { StreamFile, RegularFile, BlockDevice };
+
 // Which file is open: when known, equal volume and index mean the same file
-// (POSIX always knows; Windows knows for files on a disk). regular is false
-// for a device or a pipe, which has no contents to empty. A loop device is
-// known by the file behind it, whose bytes it reads and writes.
-//
-// A union mount (an overlay) shows the file of one of its layers under a
-// device of its own, so the same file has another volume there than through
-// the layer itself. So a file is also known by its size and its time of last
-// change (to the nanosecond), which tell it apart from another with the same
-// index when one of the two is seen through a union mount (see
-// textio/streams.cpp).
+// (POSIX always knows; Windows knows for files on a disk). A loop device is
+// known by the file behind it, whose bytes it reads and writes. size is the
+// length of a regular file in bytes, and 0 for anything else.
 struct FileIdentity {
     uint64_t volume;
     uint64_t index;
     bool known;
-    bool regular;
-    uint64_t size = 0;
-    int64_t modified = 0;  // nanoseconds since the epoch
+    FileKind kind;
+    uint64_t size;
 };
 
 // Every file call the streams and the failure report make goes through this
@@ -51,8 +50,7 @@ struct FileCalls {
     int (*write)(FileHandle file, const void* bytes, int count, int& stored);
     int (*close)(FileHandle file);
     int (*identify)(FileHandle file, FileIdentity& id);
-    int (*layered)(FileHandle file, bool& layered);  // seen through a union mount
-    int (*empty)(FileHandle file);                   // to length 0
+    int (*empty)(FileHandle file);  // to length 0
     FileHandle (*standardOutput)();
     void (*exit)(int status);  // must not return; Fail ends the process if it does
 };
@@ -77,22 +75,45 @@ struct Location {
     uint16_t offset;
 };
 
-// Code for a write that stored fewer bytes than it was given.
-constexpr int CodeShortWrite = 101;
+// The program's own failure codes. Each is reported, and ends the process,
+// as it is on every platform.
+constexpr int CodeShortWrite = 101;          // a write stored fewer bytes than it was given
+constexpr int CodeNoNumber = 200;            // the input ended before a number
+constexpr int CodeNumberTooLong = 201;       // a digit run needs a 255th limb
+constexpr int CodeArithmeticContract = 202;  // an operand outside a routine's contract
+constexpr int CodeOutputIsInput = 203;       // nothing proves the output another file
 
-// Code for an output name that leads to the input file itself.
-constexpr int CodeOutputIsInput = 203;
+// True for the codes above: CodeShortWrite and CodeNoNumber .. CodeOutputIsInput.
+constexpr bool IsOwnCode(uint32_t code) {
+    return code == CodeShortWrite || (code >= CodeNoNumber && code <= CodeOutputIsInput);
+}
+static_assert(CodeNumberTooLong == CodeNoNumber + 1 && CodeArithmeticContract == CodeNoNumber + 2 &&
+                  CodeOutputIsInput == CodeNoNumber + 3,
+              "IsOwnCode takes the codes from 200 on as one range");
 
-// The bits of a code that the report prints and the process ends with: the
-// low 8 on POSIX, whose exit status has 8 bits and whose error numbers all fit
-// them; all 32 on Windows, whose exit status has 32 bits and whose error
-// numbers reach far above 255, so that none is cut to another's number, to
-// one of the program's own codes, or to 0.
-extern const uint32_t StatusMask;
+// The largest exit status the platform keeps whole: 255 on POSIX, whose
+// status has 8 bits, and 2^32 - 1 on Windows, whose status has 32.
+extern const uint32_t StatusMax;
 
-// Closes any open stream, prints the report line, exits with code &
-// StatusMask.
+// The exit status of a POSIX failure whose error number the status cannot
+// carry as itself: one of 256 and more, or one equal to a program's own code.
+// It is none of those codes, and not 0, so no failure reads as success.
+constexpr uint32_t StatusOtherError = 255;
+static_assert(!IsOwnCode(StatusOtherError) && StatusOtherError != 0);
+
+// The exit status for a failure: one of the program's own codes (own) as it
+// is; a platform's error number as it is when the status keeps it whole and,
+// on POSIX, it is none of the program's codes; else StatusOtherError.
+uint32_t ExitStatus(uint32_t code, bool own);
+
+// Ends the run with one of the program's own codes: closes any open stream,
+// prints the report line, and exits with the code.
 [[noreturn]] void Fail(int code, Location where);
+
+// Ends the run for a file call that failed with the platform's error number
+// error (never 0): the same, with ExitStatus(error, false) as the status. The
+// report line carries the whole number.
+[[noreturn]] void FailCall(int error, Location where);
 
 // Fills text (at least ReportMaxLength bytes) with the report line for code,
 // in decimal with at least three digits (leading zeros), and returns its
@@ -152,12 +173,15 @@ struct RunOutput {
     unsigned char buffer[OutputBufferSize];
 };
 
-// Opens name for writing, creating it if it is missing. The run ends with
-// CodeOutputIsInput, before anything is emptied, when name leads to the file
-// that in has open, as it was when it opened or as it is once name is open;
-// otherwise an existing regular file is emptied. Devices and pipes are
-// written as they are. An in whose file is NoFile has no file to protect.
-void CreateOutput(RunOutput& out, const char* name, const RunInput& in);
+// Opens name for writing, creating it if it is missing, before anything of
+// in has been read. The run ends with CodeOutputIsInput, before anything is
+// emptied or written, when name leads to the file that in has open, as it
+// was when it opened or as it is once name is open, and when nothing shows
+// it to be another file (textio/streams.cpp). That showing may read in's
+// first block, which ReadByte then delivers. An existing regular file is then
+// emptied; a block device is written over, a pipe or a character device
+// written as it is. An in whose file is NoFile has no file to protect.
+void CreateOutput(RunOutput& out, const char* name, RunInput& in);
 
 // Appends count bytes; the buffer is written out each time it fills.
 void WriteBytes(RunOutput& out, const char* bytes, int count);
@@ -183,5 +207,9 @@ constexpr Location InspectOutput{0x0001, 0x0015};
 constexpr Location EmptyOutput{0x0001, 0x0016};
 constexpr Location OutputIsInput{0x0001, 0x0017};
 constexpr Location ReinspectInput{0x0001, 0x0018};
-constexpr Location InspectLayers{0x0001, 0x0019};
+constexpr Location OpenOutputToCompare{0x0001, 0x0021};
+constexpr Location InspectOutputToCompare{0x0001, 0x0022};
+constexpr Location ReadOutputToCompare{0x0001, 0x0023};
+constexpr Location CloseOutputToCompare{0x0001, 0x0024};
+constexpr Location OutputNotProvenOther{0x0001, 0x0025};
 }  // namespace sites

@@ -72,10 +72,11 @@ int Write(FileHandle file, const void* bytes, int count, int& stored) {
 
 int Close(FileHandle file) { return CloseHandle(AsHandle(file)) != FALSE ? 0 : LastError(); }
 
-// A file on a disk has a volume serial number and a file index; a console,
-// a pipe or a device such as NUL has neither, and nothing to empty.
+// A file on a disk has a volume serial number, a file index and a size; a
+// console, a pipe or a device such as NUL has none of them, and nothing to
+// empty.
 int Identify(FileHandle file, FileIdentity& id) {
-    id = FileIdentity{0, 0, false, false};
+    id = FileIdentity{0, 0, false, StreamFile, 0};
     SetLastError(ERROR_SUCCESS);
     const DWORD type = GetFileType(AsHandle(file));
     if (type == FILE_TYPE_UNKNOWN && GetLastError() != ERROR_SUCCESS) return LastError();
@@ -85,13 +86,10 @@ int Identify(FileHandle file, FileIdentity& id) {
     id.volume = info.dwVolumeSerialNumber;
     id.index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     id.known = true;
-    id.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    return 0;
-}
-
-// Windows shows no file under a second volume.
-int Layered(FileHandle /*file*/, bool& layered) {
-    layered = false;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        id.kind = RegularFile;
+        id.size = static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    }
     return 0;
 }
 
@@ -110,10 +108,10 @@ FileHandle StandardOutput() {
 
 }  // namespace
 
-FileCalls gFileCalls{OpenRead, OpenWrite, Read,  Write,          Close,
-                     Identify, Layered,   Empty, StandardOutput, Exit};
+FileCalls gFileCalls{OpenRead, OpenWrite, Read,           Write, Close,
+                     Identify, Empty,     StandardOutput, Exit};
 
-const uint32_t StatusMask = 0xFFFFFFFF;
+const uint32_t StatusMax = 0xFFFFFFFF;
 
 // Windows calls are not interrupted by signals: no error number means it.
 const int InterruptedError = -1;

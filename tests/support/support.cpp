@@ -177,7 +177,7 @@ std::string ReadFile(const std::filesystem::path& p) {
 namespace {
 
 FaultPlan gPlan;
-int gSeen[7];
+int gSeen[6];
 FileCalls gPlatform;  // the platform's own calls
 
 // True when this call is the one the plan makes fail.
@@ -218,10 +218,6 @@ int FaultyIdentify(FileHandle file, FileIdentity& id) {
     return Due(Call::Stat) ? gPlan.error : gPlatform.identify(file, id);
 }
 
-int FaultyLayered(FileHandle file, bool& layered) {
-    return Due(Call::Layered) ? gPlan.error : gPlatform.layered(file, layered);
-}
-
 int FaultyEmpty(FileHandle file) {
     return Due(Call::Truncate) ? gPlan.error : gPlatform.empty(file);
 }
@@ -233,8 +229,7 @@ void InjectFault(const FaultPlan& plan) {
     gPlatform = platform;
     gPlan = plan;
     for (int& n : gSeen) n = 0;
-    gFileCalls = FileCalls{FaultyOpenRead, FaultyOpenWrite, FaultyRead,
-                           FaultyWrite,    FaultyClose,     FaultyIdentify,
-                           FaultyLayered,  FaultyEmpty,     platform.standardOutput,
+    gFileCalls = FileCalls{FaultyOpenRead, FaultyOpenWrite, FaultyRead,  FaultyWrite,
+                           FaultyClose,    FaultyIdentify,  FaultyEmpty, platform.standardOutput,
                            platform.exit};
 }

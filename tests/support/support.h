@@ -117,13 +117,13 @@ std::string ReadFile(const std::filesystem::path& p);
 
 // ---- the fault plan ----
 
-enum class Call { Open, Read, Write, Close, Stat, Truncate, Layered };
+enum class Call { Open, Read, Write, Close, Stat, Truncate };
 
 // Makes the nth file call (1-based) of one kind fail with error, or, for a write
 // with shortBy > 0, store shortBy bytes fewer than asked. Opening counts the
-// input's and the output's opens together; Stat is identifying a file,
-// Layered asking whether it is seen through a union mount, and Truncate
-// emptying one. Every other call goes to the platform's call; the
+// opens of the input and the output together (the output's second open, for
+// reading, among them); Stat is identifying a file, and Truncate emptying
+// one. Every other call goes to the platform's call; the
 // report on standard output is never counted. Installed into gFileCalls for
 // the rest of the process.
 struct FaultPlan {
@@ -135,8 +135,8 @@ struct FaultPlan {
 void InjectFault(const FaultPlan& plan);
 
 // A RunInput that names no file, for tests that write without reading.
-inline RunInput NoInput() {
-    RunInput in{};
-    in.file = NoFile;
-    return in;
+inline RunInput& NoInput() {
+    static RunInput none{};
+    none.file = NoFile;
+    return none;
 }
