@@ -648,6 +648,47 @@ TEST(ProgramFailure, FileSizeLimitIsReportedNotASignal) {
     }
 }
 
+TEST(ProgramFailure, SmallMemoryLimitsAreNoDeathBySignal) {
+    SKIP_UNDER_WINE("Wine itself needs more memory than these limits leave");
+    if (ProgramWords().size() > 1) {
+        GTEST_SKIP() << "the launcher " << ProgramWords()[0] << " would run under the limits too";
+    }
+    // The build's own program, linked against the C library, is the yardstick:
+    // wherever it runs, or its loader reports the limit, the program under test
+    // (the release archives' among them) must run or report too, never die by
+    // a signal. Below the smallest of these the kernel cannot start either.
+    const struct {
+        int resource;
+        const char* name;
+        std::vector<rlim_t> kib;
+    } limits[] = {
+        {RLIMIT_DATA, "ulimit -d", {16, 32, 36, 48, 64, 96, 128, 160, 200, 256}},
+        {RLIMIT_AS, "ulimit -v", {200, 300, 500, 700, 900, 1100, 1500, 2000, 3000, 4000}},
+    };
+    for (const auto& limit : limits) {
+        for (const rlim_t kib : limit.kib) {
+            SCOPED_TRACE(std::string(limit.name) + " " + std::to_string(kib));
+            const RunSetup setup{[&] {
+                                     const rlimit bytes{kib * 1024, kib * 1024};
+                                     if (setrlimit(limit.resource, &bytes) != 0) _exit(122);
+                                 },
+                                 {}};
+            TempDir yardstick;
+            WriteFile(yardstick / "lowterms.out", "12/18");
+            const ChildResult library = RunExecutableWith(LOWTERMS_EXE, yardstick.path, setup);
+            TempDir dir;
+            WriteFile(dir / "lowterms.out", "12/18");
+            const ChildResult r = RunProgramWith(dir.path, setup);
+            if (library.status < 0) continue;  // the kernel could not start it either
+            EXPECT_GE(r.status, 0) << "ended by signal " << -r.status << " where the program "
+                                   << LOWTERMS_EXE << " ended with status " << library.status;
+            if (r.status == 0) {
+                EXPECT_EQ(ReadFile(dir / "lowterms.2"), "2\r\n3\r\n");
+            }
+        }
+    }
+}
+
 TEST(Program, LargestNumbersThatFit) {
     // 10^1016 - 1 and 10^1016 - 2 are coprime; leading zeros do not count.
     const std::string numer(1016, '9');

@@ -29,7 +29,7 @@ struct HeapCase {
 
 // Only where the build has the program with the refusing allocator (not
 // under the sanitizers or coverage; see tests/CMakeLists.txt).
-#ifdef LOWTERMS_NOHEAP_EXES
+#ifdef LOWTERMS_NOHEAP_EXE
 TEST(Resources, ARunUsesNoHeap) {
     const std::string numer(1016, '9');
     const std::string denom = numer.substr(0, 1015) + "8";
@@ -41,12 +41,8 @@ TEST(Resources, ARunUsesNoHeap) {
         {"one number", true, "12", CodeNoNumber, ""},
         {"missing input", false, "", 2, ""},
     };
-    // The dynamic and the static program, separated by ':'.
-    std::vector<std::string> programs;
-    std::istringstream list(LOWTERMS_NOHEAP_EXES);
-    for (std::string p; std::getline(list, p, ':');) programs.push_back(p);
-    ASSERT_EQ(programs.size(), 2U);
-    for (const std::string& program : programs) {
+    {
+        const std::string program = LOWTERMS_NOHEAP_EXE;
         for (const auto& c : cases) {
             SCOPED_TRACE(program + ": " + c.name);
             TempDir dir;

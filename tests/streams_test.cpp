@@ -1,6 +1,15 @@
 // The two streams and the failure report, driven through the file-system seam
 // so that every single call can be made to fail.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
+#include <sstream>
+
+#ifdef LOWTERMS_KERNEL_CALLS
+#include "textio/linux.h"
+#endif
 
 #include "support.h"
 
@@ -59,22 +68,34 @@ const FaultCase kFaultCases[] = {
     {"interrupted close", {Call::Close, 2, EINTR}, 0, {}, true, 300},
 };
 
-TEST(Streams, EveryFileCallIsCheckedAndReported) {
+// Runs the scenario with each fault in turn, over each table of file calls
+// the program is built with: the C library's, and on Linux the kernel's
+// calls made directly, the release archives' (textio/linux.cpp).
+void ExpectEveryFaultReported(const FaultCase* cases, size_t count, const std::string& old) {
     const std::string all = kFirst + kSecond;
-    for (const auto& c : kFaultCases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        WriteFile(dir / "in", kInputBytes);
-        WriteFile(dir / "out", kOld);
-        const ChildResult r = RunInChild([&] {
-            InjectFault(c.plan);
-            Scenario(dir);
-        });
-        EXPECT_EQ(r.status, c.code & 0xFF);
-        EXPECT_EQ(r.output, c.code == 0 ? "" : ReportLine(c.code, c.where));
-        EXPECT_EQ(ReadFile(dir / "out"), c.emptied ? all.substr(0, c.outputBytes) : kOld);
-        EXPECT_EQ(ReadFile(dir / "in"), kInputBytes);
+    for (const auto& [table, calls] : PlatformTables()) {
+        SCOPED_TRACE(table);
+        for (size_t k = 0; k < count; ++k) {
+            const FaultCase& c = cases[k];
+            SCOPED_TRACE(c.name);
+            TempDir dir;
+            WriteFile(dir / "in", kInputBytes);
+            WriteFile(dir / "out", old);
+            const ChildResult r = RunInChild([&] {
+                gFileCalls = calls;
+                InjectFault(c.plan);
+                Scenario(dir);
+            });
+            EXPECT_EQ(r.status, c.code);
+            EXPECT_EQ(r.output, c.code == 0 ? "" : ReportLine(c.code, c.where));
+            EXPECT_EQ(ReadFile(dir / "out"), c.emptied ? all.substr(0, c.outputBytes) : old);
+            EXPECT_EQ(ReadFile(dir / "in"), kInputBytes);
+        }
     }
+}
+
+TEST(Streams, EveryFileCallIsCheckedAndReported) {
+    ExpectEveryFaultReported(kFaultCases, std::size(kFaultCases), kOld);
 }
 
 // The same scenario with an output of the input's size: only its bytes show
@@ -111,22 +132,7 @@ const FaultCase kCompareFaultCases[] = {
 };
 
 TEST(Streams, EveryCallThatComparesTheOutputIsCheckedAndReported) {
-    const std::string all = kFirst + kSecond;
-    const std::string old = SameSizeOutput();
-    for (const auto& c : kCompareFaultCases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        WriteFile(dir / "in", kInputBytes);
-        WriteFile(dir / "out", old);
-        const ChildResult r = RunInChild([&] {
-            InjectFault(c.plan);
-            Scenario(dir);
-        });
-        EXPECT_EQ(r.status, c.code);
-        EXPECT_EQ(r.output, c.code == 0 ? "" : ReportLine(c.code, c.where));
-        EXPECT_EQ(ReadFile(dir / "out"), c.emptied ? all.substr(0, c.outputBytes) : old);
-        EXPECT_EQ(ReadFile(dir / "in"), kInputBytes);
-    }
+    ExpectEveryFaultReported(kCompareFaultCases, std::size(kCompareFaultCases), SameSizeOutput());
 }
 
 // How the test's view shows the files. By default it shows the input under
@@ -428,5 +434,106 @@ TEST(Streams, CreatingEmptiesAnExistingFile) {
     CloseOutput(out);
     EXPECT_EQ(ReadFile(dir / "out"), "\r\n");
 }
+
+// What each call of a table gives on a set of files: errors, identities,
+// bytes. The kernel's table must give what the C library's gives.
+std::string Observe(const FileCalls& calls, const TempDir& dir) {
+    std::ostringstream seen;
+    // An identity is told by whether it is the descriptor's as fstat gives it.
+    const auto identity = [&](FileHandle file) {
+        FileIdentity id{};
+        const int error = calls.identify(file, id);
+        struct stat info {};
+        fstat(static_cast<int>(file), &info);
+        const bool same = id.known && id.volume == info.st_dev && id.index == info.st_ino;
+        seen << " identify " << error << (same ? " itself" : " another") << " kind "
+             << static_cast<int>(id.kind) << " size " << id.size;
+    };
+    for (const char* name : {"file", "missing", "folder", "loop", "/dev/null"}) {
+        const std::string path = name[0] == '/' ? name : (dir / name).string();
+        seen << "\n" << name << ":";
+        FileHandle file = NoFile;
+        {
+            const int error = calls.openRead(path.c_str(), file);
+            seen << " openRead " << error;
+            if (error == 0) {
+                identity(file);
+                char buffer[64];
+                int got = -1;
+                seen << " read " << calls.read(file, buffer, sizeof buffer, got) << " got " << got;
+                if (got > 0) seen << " '" << std::string(buffer, static_cast<size_t>(got)) << "'";
+                seen << " write " << calls.write(file, "x", 1, got);
+                seen << " empty " << calls.empty(file);
+                seen << " close " << calls.close(file);
+            }
+        }
+        const std::string out =
+            (dir / (std::string("out-") + (name[0] == '/' ? "null" : name))).string();
+        const std::string target = std::string(name) == "file" ? out : path;
+        {
+            const int error = calls.openWrite(target.c_str(), file);
+            seen << " openWrite " << error;
+            if (error == 0) {
+                int stored = -1;
+                seen << " write " << calls.write(file, "abc", 3, stored) << " stored " << stored;
+                identity(file);
+                seen << " empty " << calls.empty(file);
+                identity(file);
+                seen << " close " << calls.close(file);
+            }
+        }
+    }
+    int stored = 0;
+    seen << "\nclosed: close " << calls.close(999) << " write " << calls.write(999, "x", 1, stored);
+    FileHandle full = NoFile;
+    seen << "\nfull: openWrite " << calls.openWrite("/dev/full", full);
+    seen << " write " << calls.write(full, "x", 1, stored) << " close " << calls.close(full);
+    return seen.str();
+}
+
+#ifdef LOWTERMS_KERNEL_CALLS
+TEST(Streams, TheKernelsCallsGiveWhatTheCLibrarysGive) {
+    const auto tables = PlatformTables();
+    ASSERT_EQ(tables.size(), 2U);
+    // Two folders alike, one for each table.
+    const auto observe = [](const FileCalls& calls) {
+        TempDir dir;
+        WriteFile(dir / "file", "12/18\r\n");
+        std::filesystem::create_directory(dir / "folder");
+        std::filesystem::create_symlink("loop", dir / "loop");
+        return Observe(calls, dir);
+    };
+    const std::string library = observe(tables[0].second);
+    const std::string kernel = observe(tables[1].second);
+    EXPECT_EQ(kernel, library);
+    // Both saw the files as they are.
+    EXPECT_NE(library.find("file: openRead 0 identify 0 itself kind 1 size 7"), std::string::npos)
+        << library;
+    EXPECT_NE(library.find("'12/18\r\n'"), std::string::npos) << library;
+    EXPECT_NE(library.find("missing: openRead " + std::to_string(ENOENT)), std::string::npos);
+    EXPECT_NE(library.find("read " + std::to_string(EISDIR)), std::string::npos);
+    EXPECT_NE(library.find("loop: openRead " + std::to_string(ELOOP)), std::string::npos);
+    EXPECT_NE(library.find("full: openWrite 0 write " + std::to_string(ENOSPC)), std::string::npos);
+
+    // The end of the process, and the signal a write to a pipe whose reader
+    // has gone raises, which the program ignores.
+    for (const auto& [name, calls] : tables) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RunInChild([&] { calls.exit(7); }).status, 7);
+    }
+    const ChildResult ignored = RunInChild([] {
+        namespace k = linux_calls;
+        if (k::IgnoreSignal(k::SignalPipe) != 0) _exit(90);
+        int ends[2];
+        if (pipe(ends) != 0) _exit(91);
+        close(ends[0]);
+        int stored = 0;
+        _exit(k::Write(ends[1], "x", 1, stored) == EPIPE ? 0 : 92);
+    });
+    EXPECT_EQ(ignored.status, 0);
+    static_assert(linux_calls::Interrupted == EINTR && linux_calls::SignalPipe == SIGPIPE &&
+                  linux_calls::SignalFileSize == SIGXFSZ);
+}
+#endif
 
 }  // namespace

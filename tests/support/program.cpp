@@ -98,3 +98,8 @@ ChildResult RunExecutable(const char* exe, const std::filesystem::path& dir,
 ChildResult RunProgramWith(const std::filesystem::path& dir, const RunSetup& setup) {
     return Run(ProgramWords(), dir, {}, setup);
 }
+
+ChildResult RunExecutableWith(const char* exe, const std::filesystem::path& dir,
+                              const RunSetup& setup) {
+    return Run({exe}, dir, {}, setup);
+}

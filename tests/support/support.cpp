@@ -1,5 +1,9 @@
 #include "support.h"
 
+#ifdef LOWTERMS_KERNEL_CALLS
+#include "textio/linux.h"
+#endif
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -232,4 +236,16 @@ void InjectFault(const FaultPlan& plan) {
     gFileCalls = FileCalls{FaultyOpenRead, FaultyOpenWrite, FaultyRead,  FaultyWrite,
                            FaultyClose,    FaultyIdentify,  FaultyEmpty, platform.standardOutput,
                            platform.exit};
+}
+
+std::vector<std::pair<std::string, FileCalls>> PlatformTables() {
+    static const FileCalls platform = gFileCalls;
+    std::vector<std::pair<std::string, FileCalls>> tables{{"the C library's calls", platform}};
+#ifdef LOWTERMS_KERNEL_CALLS
+    namespace k = linux_calls;
+    tables.emplace_back("the kernel's calls made directly",
+                        FileCalls{k::OpenRead, k::OpenWrite, k::Read, k::Write, k::Close,
+                                  k::Identify, k::Empty, k::StandardOutput, k::Exit});
+#endif
+    return tables;
 }

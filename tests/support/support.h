@@ -89,6 +89,8 @@ struct RunSetup {
     std::function<void()> meanwhile;
 };
 ChildResult RunProgramWith(const std::filesystem::path& dir, const RunSetup& setup);
+ChildResult RunExecutableWith(const char* exe, const std::filesystem::path& dir,
+                              const RunSetup& setup);
 
 // In a child that was to start a program: writes CannotStartMark, what, and
 // the reason errno gives as one line to standard output and ends the child
@@ -133,6 +135,11 @@ struct FaultPlan {
     int shortBy = 0;
 };
 void InjectFault(const FaultPlan& plan);
+
+// The tables of file calls the program is built with, by name: the
+// platform's own (the C library's on POSIX), and on Linux the kernel's calls
+// made directly, which the release archives' program uses.
+std::vector<std::pair<std::string, FileCalls>> PlatformTables();
 
 // A RunInput that names no file, for tests that write without reading.
 inline RunInput& NoInput() {
