@@ -37,6 +37,50 @@ foreach(section NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" DIAGNOSTICS EXAMPL
 endforeach()
 file(READ "${SOURCE_DIR}/README.md" readme)
 
+# The changelog as the package carries it: its newest entry is this version,
+# with a date of its own, newer than the entry before it; no version twice.
+execute_process(COMMAND gzip -dc "${PREFIX}/share/doc/lowterms/changelog.gz"
+                OUTPUT_VARIABLE changelog RESULT_VARIABLE unpacked)
+if(NOT unpacked EQUAL 0)
+  message(FATAL_ERROR "share/doc/lowterms/changelog.gz is not a gzip file")
+endif()
+string(REGEX MATCHALL "(^|\n)lowterms \\([^)]*\\)" versions "${changelog}")
+string(REGEX MATCHALL "\n -- [^\n]*  [A-Z][a-z][a-z], [0-9][0-9] [A-Z][a-z][a-z] [0-9]+ [0-9:]+ \\+0000"
+       signatures "${changelog}")
+list(LENGTH versions entry_count)
+list(LENGTH signatures signed_count)
+if(entry_count LESS 2 OR NOT entry_count EQUAL signed_count)
+  message(FATAL_ERROR "the changelog has ${entry_count} entries and ${signed_count} dated "
+                      "signatures (@...@ left in one?)")
+endif()
+list(GET versions 0 newest)
+if(NOT newest MATCHES "lowterms \\(${VERSION}\\)$")
+  message(FATAL_ERROR "the changelog's newest entry is ${newest}, not ${VERSION}")
+endif()
+set(seen "")
+foreach(version IN LISTS versions)
+  string(STRIP "${version}" version)
+  if(version IN_LIST seen)
+    message(FATAL_ERROR "the changelog has two entries ${version}")
+  endif()
+  list(APPEND seen "${version}")
+endforeach()
+# The dates, as days: the newest must come after the one before it.
+set(days "")
+foreach(index 0 1)
+  list(GET signatures ${index} signature)
+  string(REGEX MATCH "([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9]+)" date "${signature}")
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(FIND months "${CMAKE_MATCH_2}" month)
+  math(EXPR day "${CMAKE_MATCH_3} * 372 + ${month} * 31 + ${CMAKE_MATCH_1}")
+  list(APPEND days ${day})
+endforeach()
+list(GET days 0 newest_day)
+list(GET days 1 previous_day)
+if(NOT newest_day GREATER previous_day)
+  message(FATAL_ERROR "the changelog's newest entry is not dated after the one before it")
+endif()
+
 # Fails unless the manual page has `.B entry` on a line of its own and the
 # README has `| entry |` in a table.
 function(require_documented entry what)
@@ -73,9 +117,66 @@ foreach(entry IN LISTS listed)
   endif()
 endforeach()
 
+# The program's own codes: in both tables, and in the short texts of the
+# ZIP and of the Linux archives, each on a line of its own list.
+file(READ "${SOURCE_DIR}/doc/README-windows.txt.in" windows_text)
+file(READ "${SOURCE_DIR}/doc/README-linux.txt.in" linux_text)
 string(REGEX MATCHALL "constexpr int Code[A-Za-z]+ = [0-9]+" codes "${headers}")
+set(own_codes "")
 foreach(code IN LISTS codes)
   string(REGEX REPLACE ".* = " "" number "${code}")
+  string(REGEX REPLACE "constexpr int ([A-Za-z]+) = .*" "\\1" name "${code}")
+  set(code_${name} ${number})
+  list(APPEND own_codes ${number})
   require_documented("${number}" code)
+  if(NOT windows_text MATCHES "\n    ${number}   ")
+    message(FATAL_ERROR "doc/README-windows.txt.in does not list code ${number}")
+  endif()
+  # The Linux text lists the codes a user meets; 101 needs a failing disk.
+  if(NOT number EQUAL 101 AND NOT linux_text MATCHES "\n    ${number}   ")
+    message(FATAL_ERROR "doc/README-linux.txt.in does not list code ${number}")
+  endif()
+endforeach()
+
+# The tables agree with the code on the code each check ends the run with:
+# a site that the program fails with one of its own codes (Fail(CodeX,
+# sites::Y)) names that code in its README row, "(code N)", and its manual
+# entry, "(N)"; a site of a failing file call (FailCall) names none.
+file(GLOB sources "${SOURCE_DIR}/bignum/*.cpp" "${SOURCE_DIR}/textio/*.cpp" "${SOURCE_DIR}/run/*.cpp")
+set(code_text "")
+foreach(source IN LISTS sources)
+  file(READ "${source}" text)
+  string(APPEND code_text "${text}")
+endforeach()
+string(REGEX MATCHALL "Fail(Call)?\\((Code[A-Za-z]+|[a-zA-Z]+), sites::[A-Za-z]+\\)" failures
+       "${code_text}")
+list(LENGTH failures failure_count)
+if(failure_count LESS 20)
+  message(FATAL_ERROR "found only ${failure_count} failures in the sources; has their form changed?")
+endif()
+foreach(failure IN LISTS failures)
+  string(REGEX REPLACE ".*sites::([A-Za-z]+)\\)" "\\1" site_name "${failure}")
+  string(REGEX MATCH "Location ${site_name}\\{0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)\\}" found
+         "${headers}")
+  if(NOT found)
+    message(FATAL_ERROR "${failure}: no site ${site_name} in the headers")
+  endif()
+  string(TOUPPER "${CMAKE_MATCH_1}:${CMAKE_MATCH_2}" location)
+  string(REGEX MATCH "\\| ${location} \\| [^\n]*" row "${readme}")
+  string(REGEX MATCH "\n\\.B ${location}\n[^\n]*" entry "${man}")
+  if(failure MATCHES "^Fail\\((Code[A-Za-z]+),")
+    set(number ${code_${CMAKE_MATCH_1}})
+    if(NOT row MATCHES "\\(code ${number}\\)" OR NOT entry MATCHES "\\(${number}\\)")
+      message(FATAL_ERROR "${location} ends the run with ${number}; its README row and manual "
+                          "entry must say (code ${number}) and (${number}):\n${row}\n${entry}")
+    endif()
+  else()
+    foreach(number IN LISTS own_codes)
+      if(row MATCHES "\\(code ${number}\\)" OR entry MATCHES "\\(${number}\\)")
+        message(FATAL_ERROR "${location} reports a failing file call, not code ${number}:\n"
+                            "${row}\n${entry}")
+      endif()
+    endforeach()
+  endif()
 endforeach()
 message(STATUS "installed and documented: ${found} check sites")
