@@ -339,21 +339,20 @@ ChildResult RunWithMounts(const TempDir& dir, const std::string& script, bool us
 // where the run ends (0 when it must succeed), with the file the input's
 // bytes live in.
 struct ViewCase {
-    const char* name;
-    const char* script;  // sets up, runs program in a folder, keeps its status
+    std::string name;
+    std::string script;  // sets up, runs program in a folder, keeps its status
     Location where;      // of the refusal; {} for a run that succeeds
-    const char* kept;    // the input's own file, from D
+    std::string kept;    // the input's own file, from D
 };
 
 // Runs each case, and checks the run's end and that the input is whole.
-void ExpectViewsHandled(const ViewCase* cases, size_t count, bool userNamespace,
+void ExpectViewsHandled(const std::vector<ViewCase>& cases, bool userNamespace,
                         const char* cannotMount) {
-    for (size_t k = 0; k < count; ++k) {
-        const ViewCase& c = cases[k];
+    for (const ViewCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string script = std::string(c.script) + "; status=$?; cat \"$D/" + c.kept +
-                                   "\" > \"$D/kept\"; exit $status";
+        const std::string script =
+            c.script + "; status=$?; cat \"$D/" + c.kept + "\" > \"$D/kept\"; exit $status";
         const ChildResult r = RunWithMounts(dir, script, userNamespace);
         if (r.status == 125) GTEST_SKIP() << cannotMount;
         if (c.where.segment == 0) {
@@ -385,7 +384,9 @@ TEST(ProgramFailure, OutputThatIsTheInputOnAUnionMountIsRefused) {
     // needs no root and goes away with the run.
     const std::string lowerTmpfs =
         "mkdir -p \"$D/lower\" && mount -t tmpfs lower \"$D/lower\" || exit 125; ";
-    const std::string cases[][4] = {
+    const Location same = sites::OutputIsInput;
+    const Location unproven = sites::OutputNotProvenOther;
+    const std::vector<ViewCase> cases = {
         // lowterms.2 links to lowterms.out, which has a second hard link in
         // the lower layer: opening the output copies the input up into a new
         // inode, which the input's descriptor then reads. The identities tell.
@@ -393,44 +394,38 @@ TEST(ProgramFailure, OutputThatIsTheInputOnAUnionMountIsRefused) {
          "cd \"$D\" && mkdir -p lower && printf '%s\\r\\n' \"$INPUT\" > lower/lowterms.out && "
          "ln lower/lowterms.out lower/spare && ln -s lowterms.out lower/lowterms.2; " +
              Overlay("lower", "", "cd merged && program"),
-         "17", "lower/lowterms.out"},
+         same, "lower/lowterms.out"},
         // lowterms.2 names the input by its path in a layer: another device,
         // and an inode number that may or may not agree.
         {"the lower layer's own path",
          Overlay("lower", "",
                  "ln -s \"$D/lower/lowterms.out\" merged/lowterms.2 && cd merged && program"),
-         "25", "lower/lowterms.out"},
+         unproven, "lower/lowterms.out"},
         {"the upper layer's own path",
          Overlay("upper", "",
                  "ln -s \"$D/upper/lowterms.out\" merged/lowterms.2 && cd merged && program"),
-         "25", "upper/lowterms.out"},
+         unproven, "upper/lowterms.out"},
         // Once written through the view, the input lies in the upper layer,
         // which the view shows under the lower file's inode number.
         {"copied up, the output by the upper path",
          Overlay("lower", "",
                  ": >> merged/lowterms.out && ln -s \"$D/upper/lowterms.out\" merged/lowterms.2 && "
                  "cd merged && program"),
-         "25", "upper/lowterms.out"},
+         unproven, "upper/lowterms.out"},
         {"copied up, the input by the upper path",
          Overlay("lower", "",
                  ": >> merged/lowterms.out && ln -s \"$D/merged/lowterms.out\" upper/lowterms.2 && "
                  "cd upper && program"),
-         "25", "upper/lowterms.out"},
+         unproven, "upper/lowterms.out"},
         // Layers on two file systems: the view puts the layer's number in the
         // inode number's top bits.
         {"a lower layer of its own, inode numbers with the layer's",
          lowerTmpfs + Overlay("lower", ",xino=on",
                               "ln -s \"$D/lower/lowterms.out\" merged/lowterms.2 && cd merged && "
                               "program"),
-         "25", "lower/lowterms.out"},
+         unproven, "lower/lowterms.out"},
     };
-    std::vector<ViewCase> views;
-    for (const auto& c : cases) {
-        views.push_back({c[0].c_str(), c[1].c_str(),
-                         c[2] == "17" ? sites::OutputIsInput : sites::OutputNotProvenOther,
-                         c[3].c_str()});
-    }
-    ExpectViewsHandled(views.data(), views.size(), true,
+    ExpectViewsHandled(cases, true,
                        "no overlay can be mounted here (unshare -rm and mount -t overlay)");
 }
 
@@ -461,7 +456,7 @@ TEST(ProgramFailure, OutputThatIsTheInputOnAnOverlayOfTwoExt4FileSystemsIsRefuse
     if (geteuid() != 0) GTEST_SKIP() << "only root may mount an ext4 image";
     // Layers on two ext4 file systems, whose inode numbers have 32 bits: with
     // xino the view puts the layer's number in bit 33 and up.
-    const ViewCase cases[] = {
+    const std::vector<ViewCase> cases = {
         {"the lower layer's own path",
          "cd \"$D\" && truncate -s 8M a.img b.img && mkfs.ext4 -qF a.img && mkfs.ext4 -qF b.img && "
          "mkdir a b merged && mount -o loop a.img a && mount -o loop b.img b || exit 125; "
@@ -471,7 +466,7 @@ TEST(ProgramFailure, OutputThatIsTheInputOnAnOverlayOfTwoExt4FileSystemsIsRefuse
          "(cd merged && program)",
          sites::OutputNotProvenOther, "a/lower/lowterms.out"},
     };
-    ExpectViewsHandled(cases, std::size(cases), false,
+    ExpectViewsHandled(cases, false,
                        "no ext4 image and overlay can be mounted here (mkfs.ext4, mount -o loop)");
 }
 
@@ -486,7 +481,7 @@ std::string Fuse(const std::string& mount, const std::string& then) {
 
 // A FUSE view shows a file under an inode number and a device of its own,
 // the number its source's or one of its own: nothing ties it to the source.
-void ExpectFuseViewsHandled(const char* tool, const ViewCase* cases, size_t count) {
+void ExpectFuseViewsHandled(const char* tool, const std::vector<ViewCase>& cases) {
     if (ProgramIsForWindows()) {
         GTEST_SKIP() << "not for the Windows program under Wine: its server would have to start "
                         "inside the new namespace";
@@ -495,25 +490,22 @@ void ExpectFuseViewsHandled(const char* tool, const ViewCase* cases, size_t coun
     if (!fs::exists(std::string("/usr/bin/") + tool)) {
         GTEST_SKIP() << "no " << tool << " (Debian: apt-get install " << tool << ")";
     }
-    ExpectViewsHandled(cases, count, false, "no FUSE file system can be mounted here (/dev/fuse)");
+    ExpectViewsHandled(cases, false, "no FUSE file system can be mounted here (/dev/fuse)");
 }
 
 TEST(ProgramFailure, OutputThatIsTheInputThroughBindfsIsRefused) {
     const std::string source =
         "mkdir -p src && printf '%s\\r\\n' \"$INPUT\" > src/lowterms.out && ";
     const std::string view = source + "bindfs -f src view";
-    const std::string cases[][2] = {
-        {"the input through the view, the output its source",
-         Fuse(view, "ln -s \"$D/src/lowterms.out\" view/lowterms.2 && (cd view && program)")},
-        {"the input its source, the output through the view",
-         Fuse(view, "ln -s \"$D/view/lowterms.out\" src/lowterms.2 && (cd src && program)")},
-    };
-    std::vector<ViewCase> views;
-    for (const auto& c : cases) {
-        views.push_back(
-            {c[0].c_str(), c[1].c_str(), sites::OutputNotProvenOther, "src/lowterms.out"});
-    }
-    ExpectFuseViewsHandled("bindfs", views.data(), views.size());
+    const Location refused = sites::OutputNotProvenOther;
+    ExpectFuseViewsHandled(
+        "bindfs",
+        {{"the input through the view, the output its source",
+          Fuse(view, "ln -s \"$D/src/lowterms.out\" view/lowterms.2 && (cd view && program)"),
+          refused, "src/lowterms.out"},
+         {"the input its source, the output through the view",
+          Fuse(view, "ln -s \"$D/view/lowterms.out\" src/lowterms.2 && (cd src && program)"),
+          refused, "src/lowterms.out"}});
 }
 
 TEST(ProgramFailure, OutputThatIsTheInputThroughFuseOverlayfsIsRefused) {
@@ -521,18 +513,15 @@ TEST(ProgramFailure, OutputThatIsTheInputThroughFuseOverlayfsIsRefused) {
         "mkdir -p lower upper work && printf '%s\\r\\n' \"$INPUT\" > lower/lowterms.out && "
         "fuse-overlayfs -f -o lowerdir=lower,upperdir=upper,workdir=work view 2>/dev/null";
     const std::string output = "ln -s \"$D/lower/lowterms.out\" view/lowterms.2 && ";
-    const std::string cases[][2] = {
-        {"the output the lower layer's own file", Fuse(view, output + "(cd view && program)")},
-        // Read once through the view, the input's bytes are cached there.
-        {"the same, the input read once before",
-         Fuse(view, output + "cat view/lowterms.out > /dev/null && (cd view && program)")},
-    };
-    std::vector<ViewCase> views;
-    for (const auto& c : cases) {
-        views.push_back(
-            {c[0].c_str(), c[1].c_str(), sites::OutputNotProvenOther, "lower/lowterms.out"});
-    }
-    ExpectFuseViewsHandled("fuse-overlayfs", views.data(), views.size());
+    const Location refused = sites::OutputNotProvenOther;
+    ExpectFuseViewsHandled(
+        "fuse-overlayfs",
+        {{"the output the lower layer's own file", Fuse(view, output + "(cd view && program)"),
+          refused, "lower/lowterms.out"},
+         // Read once through the view, the input's bytes are cached there.
+         {"the same, the input read once before",
+          Fuse(view, output + "cat view/lowterms.out > /dev/null && (cd view && program)"), refused,
+          "lower/lowterms.out"}});
 }
 
 TEST(ProgramFailure, OutputThatIsALoopDeviceOverTheInputIsRefused) {
