@@ -36,8 +36,11 @@ table() {
     NR == 1 { for (i = 1; i <= NF; i++) if ($i == "real_time") col = i; next }
     {
       name = $1; gsub(/"/, "", name)
-      if (!match(name, /_(median|mean|stddev)$/)) next
-      stat = substr(name, RSTART + 1); name = substr(name, 1, RSTART - 1)
+      if (match(name, /_(median|mean|stddev|cv)$/)) {
+        stat = substr(name, RSTART + 1); name = substr(name, 1, RSTART - 1)
+      } else {
+        stat = "median"  # a single repetition gives no aggregates
+      }
       split(name, part, "/")
       if (part[1] == "BM_" kind) value[part[2], part[3], stat] = $col
     }
@@ -55,11 +58,12 @@ table() {
         printf "| %s | %.3f | %.3f | %.2f× |\n", field[2], mine, theirs, mine / theirs
         for (p = 0; p < 2; p++) {
           program = p ? "gmp" : "lowterms"
+          if (!((program, k, "mean") in value)) continue
           cv = value[program, k, "stddev"] / value[program, k, "mean"]
           if (cv > spread) spread = cv
         }
       }
-      printf "\nlargest spread of a row: standard deviation %.1f%% of the mean\n", 100 * spread
+      if (spread > 0) printf "\nlargest spread of a row: standard deviation %.1f%% of the mean\n", 100 * spread
     }' "$csv"
 }
 
