@@ -10,9 +10,10 @@
 #     defaults build/bench/arith_growth.png, 5 and 0.1; the table goes to
 #     stdout; bench/arith_growth.sh doc/arith_growth.png updates the README's
 #     plot; CI runs bench/arith_growth.sh build/bench/arith_growth.png 2 0.001
-# Each benchmark runs REPETITIONS times for at least SECONDS each, all of them
-# interleaved in a random order, pinned to the last core where taskset is
-# there; the medians are drawn.
+# Each benchmark times rounds of 256 reductions by lowterms and by GMP in turn
+# for at least SECONDS, REPETITIONS times, all repetitions interleaved in a
+# random order, pinned to one core (LOWTERMS_BENCH_CPU, by default the last)
+# where taskset is there; the medians of the times and of the ratio are drawn.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/common.sh
@@ -22,26 +23,25 @@ seconds=${3:-0.1}
 need gnuplot gnuplot-nox
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" >/dev/null
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$(($(nproc) - 1))")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"${pin[@]}" build/bench/bench/lowterms_bench --benchmark_filter='^BM_ReduceGrowth/' \
+pinned build/bench/bench/lowterms_bench --benchmark_filter='^BM_ReduceGrowth/' \
   --benchmark_repetitions="$repetitions" --benchmark_min_time="$seconds" \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null >"$work/csv"
 
-# Rows "BM_ReduceGrowth/PROGRAM/KIND/DIGITS_median",... (without "_median" for
-# a single repetition) with real_time in
-# microseconds, found by its heading; data: digits, then lowterms and GMP for
-# random pairs, then for Fibonacci pairs.
+# Rows "BM_ReduceGrowth/KIND/DIGITS_median",... (no suffix for a single
+# repetition), with the counters lowterms_us, gmp_us and ratio found by their
+# headings; data: digits, then lowterms, GMP and the ratio for random pairs,
+# then for Fibonacci pairs.
 awk -F, '
-  NR == 1 { for (i = 1; i <= NF; i++) if ($i == "real_time") col = i; next }
+  NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
   {
     name = $1; gsub(/"/, "", name)
     if (name ~ /_(mean|stddev|cv)$/) next
-    sub(/_median$/, "", name)  # a single repetition gives no aggregates
-    split(name, part, "/"); time[part[2], part[3], part[4]] = $col; size[part[4] + 0] = 1
+    sub(/_median$/, "", name)
+    split(name, part, "/"); size[part[3] + 0] = 1
+    value[part[2], part[3]] = $col["lowterms_us"] " " $col["gmp_us"] " " $col["ratio"]
   }
   END {
     n = 0
@@ -50,19 +50,17 @@ awk -F, '
       t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t
     }
     for (i = 1; i <= n; i++) {
-      d = sorted[i]; row = d
-      for (k = 0; k < 2; k++) for (p = 0; p < 2; p++) {
-        key = (p ? "gmp" : "lowterms") SUBSEP (k ? "fibonacci" : "random") SUBSEP d
-        if (!(key in time)) { print "no result for " key > "/dev/stderr"; exit 1 }
-        row = row " " time[key]
+      d = sorted[i]
+      if (!((("random", d) in value) && (("fibonacci", d) in value))) {
+        print "no result for " d " digits" > "/dev/stderr"; exit 1
       }
-      print row
+      print d, value["random", d], value["fibonacci", d]
     }
   }' "$work/csv" >"$work/data"
 
 echo "| digits | random: lowterms (µs) | GMP (µs) | lowterms ÷ GMP | Fibonacci: lowterms (µs) | GMP (µs) | lowterms ÷ GMP |"
 echo "|---|---|---|---|---|---|---|"
-awk '{ printf "| %d | %.3f | %.3f | %.2f× | %.3f | %.3f | %.2f× |\n", $1, $2, $3, $2 / $3, $4, $5, $4 / $5 }' \
+awk '{ printf "| %d | %.3f | %.3f | %.2f× | %.3f | %.3f | %.2f× |\n", $1, $2, $3, $4, $5, $6, $7 }' \
   "$work/data"
 
 gnuplot <<PLOT
@@ -79,15 +77,15 @@ set ylabel "µs per reduction"
 unset xlabel
 plot "$work/data" using 1:2 with linespoints pt 7 ps 0.6 lc 1 title "lowterms, random pairs", \
      "$work/data" using 1:3 with linespoints pt 7 ps 0.6 lc 1 dashtype 2 title "GMP, random pairs", \
-     "$work/data" using 1:4 with linespoints pt 5 ps 0.6 lc 2 title "lowterms, consecutive Fibonacci", \
-     "$work/data" using 1:5 with linespoints pt 5 ps 0.6 lc 2 dashtype 2 title "GMP, consecutive Fibonacci"
+     "$work/data" using 1:5 with linespoints pt 5 ps 0.6 lc 2 title "lowterms, consecutive Fibonacci", \
+     "$work/data" using 1:6 with linespoints pt 5 ps 0.6 lc 2 dashtype 2 title "GMP, consecutive Fibonacci"
 unset logscale y
 set yrange [0:*]
 set ylabel "lowterms ÷ GMP"
 set xlabel "digits of each number (Fibonacci: of the larger, at most)"
 set key right top
-plot "$work/data" using 1:(\$2/\$3) with linespoints pt 7 ps 0.6 lc 1 title "random pairs", \
-     "$work/data" using 1:(\$4/\$5) with linespoints pt 5 ps 0.6 lc 2 title "consecutive Fibonacci", \
+plot "$work/data" using 1:4 with linespoints pt 7 ps 0.6 lc 1 title "random pairs", \
+     "$work/data" using 1:7 with linespoints pt 5 ps 0.6 lc 2 title "consecutive Fibonacci", \
      1 with lines lc rgb "gray40" dashtype 3 notitle
 unset multiplot
 PLOT

@@ -5,16 +5,19 @@
 //
 // A run of the program starts cold: the branch predictor has not seen its
 // input. So the benchmarks that count go round a set of distinct pairs, one
-// pair a call, in turn, and report the time per reduction:
-//   BM_ReduceCold/PROGRAM/SET            the sets of bench/arith.sh
-//   BM_ReduceGrowth/PROGRAM/KIND/DIGITS  random and Fibonacci pairs size by
-//                                        size (bench/arith_growth.sh)
-//   BM_Reduce/PROGRAM/INPUT              one input replayed: the warm case,
-//                                        better than any run gets
-// PROGRAM is lowterms or gmp; both go round the same pairs in the same order.
+// pair a reduction, in turn:
+//   BM_ReduceCold/SET            the sets of bench/arith.sh
+//   BM_ReduceGrowth/KIND/DIGITS  random and Fibonacci pairs size by size
+//                                (bench/arith_growth.sh)
+// Each times lowterms and GMP in alternate rounds on the same pairs, in the
+// same order, and reports both times per reduction and their ratio as the
+// counters lowterms_us, gmp_us and ratio. Beside them, one program at a time:
+//   BM_Reduce/PROGRAM/INPUT      one input replayed: the warm case, better
+//                                than any run gets (PROGRAM lowterms or gmp)
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -90,49 +93,119 @@ const PairSet& Set(const std::string& name, const std::function<std::vector<Inpu
     return *set;
 }
 
-// One reduction a call, the pairs in turn.
-void ReduceLowterms(benchmark::State& state, const PairSet& set) {
+// Reductions per round: a round of lowterms and one of GMP are timed in turn,
+// so that both meet the machine in the same state and their ratio is taken
+// from times a few microseconds apart.
+constexpr int RoundReductions = 256;
+
+// RoundReductions reductions by lowterms, from pair `at` on, in turn; returns
+// the next pair and adds the seconds taken to `seconds`.
+size_t RoundLowterms(const PairSet& set, size_t at, double& seconds) {
     BigNumber g, q;
-    size_t i = 0;
-    for (auto _ : state) {
-        GreatestCommonDivisor(set.numer[i], set.denom[i], g);
-        DivideExactly(set.numer[i], g, q);
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < RoundReductions; ++k) {
+        GreatestCommonDivisor(set.numer[at], set.denom[at], g);
+        DivideExactly(set.numer[at], g, q);
         benchmark::DoNotOptimize(q);
-        DivideExactly(set.denom[i], g, q);
+        DivideExactly(set.denom[at], g, q);
         benchmark::DoNotOptimize(q);
-        i = i + 1 == set.count ? 0 : i + 1;
+        at = at + 1 == set.count ? 0 : at + 1;
     }
-    state.counters["pairs"] = static_cast<double>(set.count);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return at;
 }
 
-void ReduceGmp(benchmark::State& state, const PairSet& set) {
+// The same by GMP, into g and q.
+size_t RoundGmp(const PairSet& set, size_t at, mpz_t g, mpz_t q, double& seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < RoundReductions; ++k) {
+        mpz_gcd(g, set.gmpNumer[at], set.gmpDenom[at]);
+        mpz_divexact(q, set.gmpNumer[at], g);
+        benchmark::DoNotOptimize(q);
+        mpz_divexact(q, set.gmpDenom[at], g);
+        benchmark::DoNotOptimize(q);
+        at = at + 1 == set.count ? 0 : at + 1;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return at;
+}
+
+// Each iteration a round of each program, the first of the two alternating;
+// each goes round the set on its own. The counters give each one's time per
+// reduction (µs) and their ratio.
+void ReduceBoth(benchmark::State& state, const PairSet& set) {
     mpz_t g, q;
     mpz_inits(g, q, nullptr);
-    size_t i = 0;
+    double mine = 0;
+    double theirs = 0;
+    size_t atMine = 0;
+    size_t atTheirs = 0;
+    bool gmpFirst = false;
     for (auto _ : state) {
-        mpz_gcd(g, set.gmpNumer[i], set.gmpDenom[i]);
-        mpz_divexact(q, set.gmpNumer[i], g);
-        benchmark::DoNotOptimize(q);
-        mpz_divexact(q, set.gmpDenom[i], g);
-        benchmark::DoNotOptimize(q);
-        i = i + 1 == set.count ? 0 : i + 1;
+        if (gmpFirst) atTheirs = RoundGmp(set, atTheirs, g, q, theirs);
+        atMine = RoundLowterms(set, atMine, mine);
+        if (!gmpFirst) atTheirs = RoundGmp(set, atTheirs, g, q, theirs);
+        gmpFirst = !gmpFirst;
     }
     mpz_clears(g, q, nullptr);
+    const auto perReduction = [](double seconds) {
+        return benchmark::Counter(seconds * 1e6 / RoundReductions,
+                                  benchmark::Counter::kAvgIterations);
+    };
+    state.counters["lowterms_us"] = perReduction(mine);
+    state.counters["gmp_us"] = perReduction(theirs);
+    state.counters["ratio"] = mine / theirs;
     state.counters["pairs"] = static_cast<double>(set.count);
 }
 
-// BM_NAME/lowterms/SET beside BM_NAME/gmp/SET.
-void RegisterBoth(const std::string& name, const std::string& set,
-                  std::function<std::vector<InputPair>()> pairs) {
+// One input replayed by one program, one reduction an iteration: the warm
+// case, where the predictor learns the input's every branch. (Rounds of the
+// other program in between would take some of that away.)
+void ReplayLowterms(benchmark::State& state, const PairSet& set) {
+    BigNumber g, q;
+    for (auto _ : state) {
+        GreatestCommonDivisor(set.numer[0], set.denom[0], g);
+        DivideExactly(set.numer[0], g, q);
+        benchmark::DoNotOptimize(q);
+        DivideExactly(set.denom[0], g, q);
+        benchmark::DoNotOptimize(q);
+    }
+}
+
+void ReplayGmp(benchmark::State& state, const PairSet& set) {
+    mpz_t g, q;
+    mpz_inits(g, q, nullptr);
+    for (auto _ : state) {
+        mpz_gcd(g, set.gmpNumer[0], set.gmpDenom[0]);
+        mpz_divexact(q, set.gmpNumer[0], g);
+        benchmark::DoNotOptimize(q);
+        mpz_divexact(q, set.gmpDenom[0], g);
+        benchmark::DoNotOptimize(q);
+    }
+    mpz_clears(g, q, nullptr);
+}
+
+// BM_Reduce/lowterms/INPUT beside BM_Reduce/gmp/INPUT.
+void RegisterReplay(const std::string& input, std::function<InputPair()> pair) {
+    const std::string key = "Reduce/" + input;
+    const auto pairs = [pair] { return std::vector<InputPair>{pair()}; };
+    benchmark::RegisterBenchmark(
+        ("BM_Reduce/lowterms/" + input).c_str(),
+        [key, pairs](benchmark::State& state) { ReplayLowterms(state, Set(key, pairs)); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_Reduce/gmp/" + input).c_str(), [key, pairs](
+                                                                         benchmark::State& state) {
+        ReplayGmp(state, Set(key, pairs));
+    })->Unit(benchmark::kMicrosecond);
+}
+
+// BM_NAME/SET: lowterms and GMP on the pairs of the set.
+void Register(const std::string& name, const std::string& set,
+              std::function<std::vector<InputPair>()> pairs) {
     const std::string key = name + "/" + set;
-    benchmark::RegisterBenchmark(
-        ("BM_" + name + "/lowterms/" + set).c_str(),
-        [key, pairs](benchmark::State& state) { ReduceLowterms(state, Set(key, pairs)); })
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(
-        ("BM_" + name + "/gmp/" + set).c_str(),
-        [key, pairs](benchmark::State& state) { ReduceGmp(state, Set(key, pairs)); })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_" + key).c_str(), [key, pairs](benchmark::State& state) {
+        ReduceBoth(state, Set(key, pairs));
+    })->Unit(benchmark::kMicrosecond);
 }
 
 // The sizes of the growth series, 1 to 1,016 digits.
@@ -141,35 +214,32 @@ constexpr size_t GrowthDigits[] = {1,  2,   3,   4,   6,   8,   12,  16,  17,  2
 
 [[maybe_unused]] const bool kReductionsRegistered = [] {
     // The cold sets, each of 64 distinct pairs from its own fixed seed.
-    RegisterBoth("ReduceCold", "fibonacci-1016", [] { return FibonacciSet(1016, SetPairs); });
-    RegisterBoth("ReduceCold", "fibonacci-508", [] { return FibonacciSet(508, SetPairs); });
-    RegisterBoth("ReduceCold", "random-1016", [] { return RandomSet(1016, 1016, SetPairs, 1); });
-    RegisterBoth("ReduceCold", "factor-1016", [] { return FactorSet(501, 515, SetPairs, 2); });
-    RegisterBoth("ReduceCold", "random-1-4", [] { return RandomSet(1, 4, SetPairs, 3); });
-    RegisterBoth("ReduceCold", "random-17", [] { return RandomSet(17, 17, SetPairs, 4); });
-    RegisterBoth("ReduceCold", "random-100", [] { return RandomSet(100, 100, SetPairs, 5); });
+    Register("ReduceCold", "fibonacci-1016", [] { return FibonacciSet(1016, SetPairs); });
+    Register("ReduceCold", "fibonacci-508", [] { return FibonacciSet(508, SetPairs); });
+    Register("ReduceCold", "random-1016", [] { return RandomSet(1016, 1016, SetPairs, 1); });
+    Register("ReduceCold", "factor-1016", [] { return FactorSet(501, 515, SetPairs, 2); });
+    Register("ReduceCold", "random-1-4", [] { return RandomSet(1, 4, SetPairs, 3); });
+    Register("ReduceCold", "random-17", [] { return RandomSet(17, 17, SetPairs, 4); });
+    Register("ReduceCold", "random-100", [] { return RandomSet(100, 100, SetPairs, 5); });
     for (const size_t digits : GrowthDigits) {
         const std::string size = std::to_string(digits);
-        RegisterBoth("ReduceGrowth", "random/" + size,
-                     [digits] { return RandomSet(digits, digits, SetPairs, 1000 + digits); });
-        RegisterBoth("ReduceGrowth", "fibonacci/" + size,
-                     [digits] { return FibonacciSet(digits, SetPairs); });
+        Register("ReduceGrowth", "random/" + size,
+                 [digits] { return RandomSet(digits, digits, SetPairs, 1000 + digits); });
+        Register("ReduceGrowth", "fibonacci/" + size,
+                 [digits] { return FibonacciSet(digits, SetPairs); });
     }
     // One input each, replayed: the three parity classes of the longest
     // Fibonacci chains at 1,016 and 508 digits, two numbers with a common
     // factor of half their length, and two shorter chains.
-    const auto one = [](std::function<InputPair()> pair) {
-        return [pair] { return std::vector<InputPair>{pair()}; };
-    };
-    RegisterBoth("Reduce", "worst", one([] { return FibonacciPair(1016, 0); }));
-    RegisterBoth("Reduce", "worst-1", one([] { return FibonacciPair(1016, 1); }));
-    RegisterBoth("Reduce", "worst-2", one([] { return FibonacciPair(1016, 2); }));
-    RegisterBoth("Reduce", "factor", one(FactorPair));
-    RegisterBoth("Reduce", "half", one([] { return FibonacciPair(508, 0); }));
-    RegisterBoth("Reduce", "half-1", one([] { return FibonacciPair(508, 1); }));
-    RegisterBoth("Reduce", "half-2", one([] { return FibonacciPair(508, 2); }));
-    RegisterBoth("Reduce", "fibonacci-16", one([] { return FibonacciPair(16); }));
-    RegisterBoth("Reduce", "fibonacci-100", one([] { return FibonacciPair(100); }));
+    RegisterReplay("worst", [] { return FibonacciPair(1016, 0); });
+    RegisterReplay("worst-1", [] { return FibonacciPair(1016, 1); });
+    RegisterReplay("worst-2", [] { return FibonacciPair(1016, 2); });
+    RegisterReplay("factor", FactorPair);
+    RegisterReplay("half", [] { return FibonacciPair(508, 0); });
+    RegisterReplay("half-1", [] { return FibonacciPair(508, 1); });
+    RegisterReplay("half-2", [] { return FibonacciPair(508, 2); });
+    RegisterReplay("fibonacci-16", [] { return FibonacciPair(16); });
+    RegisterReplay("fibonacci-100", [] { return FibonacciPair(100); });
     return true;
 }();
 
