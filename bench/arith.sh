@@ -12,8 +12,8 @@
 # over the repetitions, of each one's time per reduction and of their ratio.
 # The second table replays single inputs, one program at a time: the warm
 # case, its ratio that of the two medians. Each benchmark runs for at least
-# SECONDS, REPETITIONS times, all repetitions interleaved in a random order,
-# pinned to one core (LOWTERMS_BENCH_CPU, by default the last) where taskset
+# SECONDS, REPETITIONS times, all repetitions of a table interleaved in a
+# random order, pinned to one core (LOWTERMS_BENCH_CPU, by default the last) where taskset
 # is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,11 +23,17 @@ seconds=${2:-0.2}
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" >/dev/null
 csv=$(mktemp)
-trap 'rm -f "$csv"' EXIT
-pinned build/bench/bench/lowterms_bench --benchmark_filter='^BM_Reduce(Cold)?/' \
-  --benchmark_repetitions="$repetitions" --benchmark_min_time="$seconds" \
-  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>/dev/null >"$csv"
+err=$(mktemp)
+trap 'rm -f "$csv" "$err"' EXIT
+# run FILTER: the benchmarks matching FILTER into the CSV; its report, when
+# it fails. The cold and the warm benchmarks run apart, as CSV wants the same
+# counters in every row.
+run() {
+  pinned build/bench/bench/lowterms_bench --benchmark_filter="$1" \
+    --benchmark_repetitions="$repetitions" --benchmark_min_time="$seconds" \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv >"$csv" 2>"$err" || { cat "$err" >&2; exit 1; }
+}
 
 # The CSV rows are "BM_NAME_median",... (no suffix for a single repetition);
 # columns are found by their headings. Each table's ROWS hold a line
@@ -83,6 +89,7 @@ warm() {
     }'
 }
 
+run '^BM_ReduceCold/'
 cold "fibonacci-1016|consecutive Fibonacci pairs, the 64 largest within 1,016 digits
 fibonacci-508|consecutive Fibonacci pairs, the 64 largest within 508 digits
 random-1016|random pairs of 1,016 digits
@@ -91,6 +98,7 @@ random-1-4|random pairs of 1 to 4 digits
 random-17|random pairs of 17 digits
 random-100|random pairs of 100 digits"
 echo
+run '^BM_Reduce/'
 warm "worst|worst: F(n-1)/F(n), the largest within 1,016 digits (even, odd)
 worst-1|the pair below (odd, odd)
 worst-2|the pair below that (odd, even)

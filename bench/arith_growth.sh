@@ -28,7 +28,7 @@ trap 'rm -rf "$work"' EXIT
 pinned build/bench/bench/lowterms_bench --benchmark_filter='^BM_ReduceGrowth/' \
   --benchmark_repetitions="$repetitions" --benchmark_min_time="$seconds" \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>/dev/null >"$work/csv"
+  --benchmark_format=csv >"$work/csv" 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
 
 # Rows "BM_ReduceGrowth/KIND/DIGITS_median",... (no suffix for a single
 # repetition), with the counters lowterms_us, gmp_us and ratio found by their
