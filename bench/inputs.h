@@ -42,3 +42,12 @@ std::vector<InputPair> RandomSet(size_t low, size_t high, size_t count, uint64_t
 // and y of rest digits, so that g is their greatest common divisor: pairs of
 // factor + rest or factor + rest - 1 digits, from the seed.
 std::vector<InputPair> FactorSet(size_t factor, size_t rest, size_t count, uint64_t seed);
+
+// The cold sets of bench/arith.sh, in its order, each of ColdSetPairs pairs
+// from its own fixed seed.
+constexpr size_t ColdSetPairs = 64;
+struct NamedSet {
+    const char* name;
+    std::vector<InputPair> (*pairs)();
+};
+const std::vector<NamedSet>& ColdSets();

@@ -33,7 +33,7 @@
 namespace {
 
 // Pairs per set: enough that the predictor cannot learn one input's branches.
-constexpr size_t SetPairs = 64;
+constexpr size_t SetPairs = ColdSetPairs;
 
 // The pairs of a set, as records for lowterms and as GMP's numbers, both read
 // from the same decimal text.
@@ -213,14 +213,7 @@ constexpr size_t GrowthDigits[] = {1,  2,   3,   4,   6,   8,   12,  16,  17,  2
                                    64, 100, 128, 200, 256, 300, 400, 508, 600, 700, 800, 900, 1016};
 
 [[maybe_unused]] const bool kReductionsRegistered = [] {
-    // The cold sets, each of 64 distinct pairs from its own fixed seed.
-    Register("ReduceCold", "fibonacci-1016", [] { return FibonacciSet(1016, SetPairs); });
-    Register("ReduceCold", "fibonacci-508", [] { return FibonacciSet(508, SetPairs); });
-    Register("ReduceCold", "random-1016", [] { return RandomSet(1016, 1016, SetPairs, 1); });
-    Register("ReduceCold", "factor-1016", [] { return FactorSet(501, 515, SetPairs, 2); });
-    Register("ReduceCold", "random-1-4", [] { return RandomSet(1, 4, SetPairs, 3); });
-    Register("ReduceCold", "random-17", [] { return RandomSet(17, 17, SetPairs, 4); });
-    Register("ReduceCold", "random-100", [] { return RandomSet(100, 100, SetPairs, 5); });
+    for (const NamedSet& set : ColdSets()) Register("ReduceCold", set.name, set.pairs);
     for (const size_t digits : GrowthDigits) {
         const std::string size = std::to_string(digits);
         Register("ReduceGrowth", "random/" + size,
