@@ -7,7 +7,7 @@
 # and the consecutive Fibonacci pairs within it (the 64 largest, or all there
 # are below 14 digits).
 #   bench/arith_growth.sh [IMAGE [REPETITIONS [SECONDS]]]
-#     defaults build/bench/arith_growth.png, 5 and 0.1; the table goes to
+#     defaults build/bench/arith_growth.png, 11 and 0.1; the table goes to
 #     stdout; bench/arith_growth.sh doc/arith_growth.png updates the README's
 #     plot; CI runs bench/arith_growth.sh build/bench/arith_growth.png 2 0.001
 # Each benchmark times rounds of 256 reductions by lowterms and by GMP in turn
@@ -18,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/common.sh
 image=${1:-build/bench/arith_growth.png}
-repetitions=${2:-5}
+repetitions=${2:-11}
 seconds=${3:-0.1}
 need gnuplot gnuplot-nox
 cmake --preset bench >/dev/null

@@ -6,8 +6,9 @@
 #   bench/compare.sh [ROUNDS]   (default 300; CI runs bench/compare.sh 3)
 #
 # Wall time: ROUNDS interleaved rounds per input; each round runs every
-# program once in turn, spawned and waited for by run_times, and the median
-# of each is reported.
+# program once in turn, spawned and waited for by run_times, pinned to one
+# core (LOWTERMS_BENCH_CPU, by default the last) where taskset is there, and
+# the median of each is reported.
 # Instructions: valgrind's callgrind, whole process, in an empty environment;
 # these repeat exactly for the same binaries and inputs.
 # The ratios set the dynamic lowterms beside the dynamic references, and the
@@ -43,13 +44,13 @@ for i in "${inputs[@]}"; do
 done
 
 # Wall times: for each input, every program once per round in turn, ROUNDS
-# rounds, timed from the spawn to the end of the wait (run_times).
+# rounds, timed from the spawn to the end of the wait (run_times), on one core.
 declare -A wall=()
 for i in "${inputs[@]}"; do
   order=()
   for n in "${names[@]}"; do order+=("${program[$n]}"); done
   # An assignment, so that a failing run_times stops the script (set -e).
-  times=$("$bin/bench/run_times" "$rounds" "$work/$i" "${order[@]}")
+  times=$(pinned "$bin/bench/run_times" "$rounds" "$work/$i" "${order[@]}")
   mapfile -t medians <<<"$times"
   for k in "${!names[@]}"; do wall[$i,${names[$k]}]=${medians[$k]}; done
 done
