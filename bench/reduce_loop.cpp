@@ -2,6 +2,7 @@
 // loop, for profilers (perf, callgrind, cachegrind), which need a known count
 // of reductions and nothing else in the process's time.
 //   reduce_loop SET COUNT [gmp]
+//   reduce_loop --list          (the sets' names, one a line)
 // Makes the set's records (or GMP's numbers), then runs COUNT reductions,
 // going round the set's pairs in turn: GreatestCommonDivisor and two
 // DivideExactly, or mpz_gcd and two mpz_divexact. Prints the time per
@@ -36,6 +37,10 @@ void (*volatile gDivide)(const BigNumber&, const BigNumber&, BigNumber&) = Divid
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const NamedSet& s : ColdSets()) std::printf("%s\n", s.name);
+        return 0;
+    }
     const NamedSet* set = nullptr;
     if (argc >= 3) {
         for (const NamedSet& s : ColdSets()) {
