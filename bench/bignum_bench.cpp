@@ -1,8 +1,7 @@
 // Microbenchmarks of the arithmetic: reading and writing numbers, division by
 // operand lengths, the combination, and the common divisor of consecutive
 // Fibonacci numbers (the longest chain of Euclid steps), so the growth of each
-// cost can be read off; and the whole reduction, the common divisor and both
-// quotients, beside GMP's mpz_gcd and mpz_divexact on the same inputs.
+// cost can be read off. The whole reduction beside GMP is in reduce_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,7 +10,6 @@
 #include <string>
 
 #include "bignum/internal.h"
-#include "inputs.h"
 #include "oracle.h"
 #include "run/internal.h"
 
@@ -161,73 +159,6 @@ void BM_WriteNumber(benchmark::State& state) {
     gFileCalls = saved;
 }
 BENCHMARK(BM_WriteNumber)->Arg(1)->Arg(4)->Arg(64)->Arg(254);
-
-// The in-process comparison's inputs: the three parity classes of the
-// longest Fibonacci chains at 1,016 and 508 digits, and two numbers with a
-// common factor of half their length.
-struct NamedInput {
-    const char* name;
-    InputPair pair;
-};
-const NamedInput& Input(int index) {
-    static const NamedInput inputs[] = {
-        {"worst", FibonacciPair(1016, 0)},     {"worst-1", FibonacciPair(1016, 1)},
-        {"worst-2", FibonacciPair(1016, 2)},   {"factor", FactorPair()},
-        {"half", FibonacciPair(508, 0)},       {"half-1", FibonacciPair(508, 1)},
-        {"half-2", FibonacciPair(508, 2)},     {"fibonacci-16", FibonacciPair(16)},
-        {"fibonacci-100", FibonacciPair(100)},
-    };
-    return inputs[index];
-}
-constexpr int InputCount = 9;
-
-BigNumber Record(const std::string& decimal) {
-    mpz_t v;
-    mpz_init_set_str(v, decimal.c_str(), 10);
-    const BigNumber n = FromMpz(v);
-    mpz_clear(v);
-    return n;
-}
-
-// The reduction's arithmetic in lowterms: the common divisor and both
-// quotients.
-void ReduceLowterms(benchmark::State& state, int input) {
-    const BigNumber a = Record(Input(input).pair.numer), b = Record(Input(input).pair.denom);
-    BigNumber g, q;
-    for (auto _ : state) {
-        GreatestCommonDivisor(a, b, g);
-        DivideExactly(a, g, q);
-        DivideExactly(b, g, q);
-        benchmark::DoNotOptimize(q);
-    }
-}
-
-// The same with GMP: mpz_gcd and two mpz_divexact.
-void ReduceGmp(benchmark::State& state, int input) {
-    mpz_t a, b, g, q;
-    mpz_inits(g, q, nullptr);
-    mpz_init_set_str(a, Input(input).pair.numer.c_str(), 10);
-    mpz_init_set_str(b, Input(input).pair.denom.c_str(), 10);
-    for (auto _ : state) {
-        mpz_gcd(g, a, b);
-        mpz_divexact(q, a, g);
-        mpz_divexact(q, b, g);
-        benchmark::DoNotOptimize(q);
-    }
-    mpz_clears(a, b, g, q, nullptr);
-}
-
-// BM_Reduce/lowterms/INPUT beside BM_Reduce/gmp/INPUT for every input.
-[[maybe_unused]] const bool kReductionsRegistered = [] {
-    for (int i = 0; i < InputCount; ++i) {
-        const std::string name = Input(i).name;
-        benchmark::RegisterBenchmark(("BM_Reduce/lowterms/" + name).c_str(), ReduceLowterms, i)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BM_Reduce/gmp/" + name).c_str(), ReduceGmp, i)
-            ->Unit(benchmark::kMicrosecond);
-    }
-    return true;
-}();
 
 }  // namespace
 

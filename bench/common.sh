@@ -1,4 +1,4 @@
-# Helpers of the whole-process benchmarks, sourced by compare.sh and growth.sh.
+# Helpers of the benchmark scripts, sourced by each of them.
 
 # need COMMAND PACKAGE: stops the script, naming the Debian package, when
 # COMMAND is not on PATH.
@@ -19,4 +19,15 @@ instructions() {
     --callgrind-out-file=/dev/null "$1" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
   [ -n "$count" ] || { echo "callgrind gave no count for $1 in $2" >&2; return 1; }
   echo "$count"
+}
+
+# pinned COMMAND...: runs COMMAND on one core where taskset is there: core
+# LOWTERMS_BENCH_CPU, by default the last one (choose another when something
+# else runs there).
+pinned() {
+  if command -v taskset >/dev/null; then
+    taskset -c "${LOWTERMS_BENCH_CPU:-$(($(nproc) - 1))}" "$@"
+  else
+    "$@"
+  fi
 }

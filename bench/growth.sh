@@ -5,7 +5,8 @@
 # chain of Euclid steps for it), drawn with gnuplot.
 #   bench/growth.sh [IMAGE]   (default build/bench/growth.png; the table goes
 #                              to stdout; bench/growth.sh doc/growth.png
-#                              updates the README's plot)
+#                              updates the README's plot; CI runs
+#                              bench/growth.sh build/bench/growth.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/common.sh

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct InputPair {
     std::string numer;
@@ -19,3 +21,33 @@ InputPair FibonacciPair(size_t digits, int down = 0);
 // Two 1,016-digit numbers with a common factor of 500 digits, from a fixed
 // seed.
 InputPair FactorPair();
+
+// ---- sets of distinct pairs, for benchmarks that start cold ----
+//
+// Every random digit is the next output of std::mt19937_64, whose sequence
+// the C++ standard fixes, reduced modulo 10 (modulo 9, plus 1, for a leading
+// digit): the same seed gives the same pairs on every platform and library.
+
+// FibonacciPair(digits, down) for down = 0 .. count - 1: the count largest
+// pairs of consecutive Fibonacci numbers within digits, or all of them from
+// F(1)/F(2) = 1/1 up when there are fewer. Any count of 3 or more consecutive
+// ones holds all three parity classes.
+std::vector<InputPair> FibonacciSet(size_t digits, size_t count);
+
+// count pairs of random numbers, each of low to high digits (its length drawn
+// first, uniformly, then its digits; never 0), from the seed.
+std::vector<InputPair> RandomSet(size_t low, size_t high, size_t count, uint64_t seed);
+
+// count pairs g*x and g*y, each with its own g of factor digits and coprime x
+// and y of rest digits, so that g is their greatest common divisor: pairs of
+// factor + rest or factor + rest - 1 digits, from the seed.
+std::vector<InputPair> FactorSet(size_t factor, size_t rest, size_t count, uint64_t seed);
+
+// The cold sets of bench/arith.sh, in its order, each of ColdSetPairs pairs
+// from its own fixed seed.
+constexpr size_t ColdSetPairs = 64;
+struct NamedSet {
+    const char* name;
+    std::vector<InputPair> (*pairs)();
+};
+const std::vector<NamedSet>& ColdSets();
