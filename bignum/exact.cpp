@@ -115,7 +115,7 @@ uint64_t ModWordLess1(const WideNumber& x) {
 // out := x*c/W for 1 < c <= W/2; returns false, out unspecified, when the
 // product's lowest word is not 0.
 bool ScaleDown(const WideNumber& x, uint64_t c, WideNumber& out) {
-    std::memset(&out, 0, sizeof out);
+    ZeroFill(out);
     uint64_t low;
     uint64_t carry = SplitProduct(Uint128{x.word[0]} * c, low);
     if (low != 0) return false;
@@ -189,7 +189,7 @@ void DivideExactWords(const WideNumber& p, const WideNumber& q, WideNumber& quot
         if (rem.length != 1 || rem.word[0] != 0) Fail(CodeArithmeticContract, sites::DivideInexact);
         return;
     }
-    std::memset(&quot, 0, sizeof quot);
+    ZeroFill(quot);
     if (twos == 0 && fives == 0) {
         HenselDivide(p, q, quot);
     } else {

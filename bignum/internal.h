@@ -29,7 +29,10 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "bignum/bignum.h"
 
@@ -78,6 +81,29 @@ inline int DigitCount(uint64_t v) {
     while (t < WordDigits && v >= PowerOfTen[t]) ++t;
     return t;
 }
+
+// ---- zero-filling a whole record ----
+
+// Overwrites every byte of r, a BigNumber or a WideNumber, with 0: the fill
+// that the record discipline asks for before a result is built. Plain 8-byte
+// stores, unrolled whole, which the compiler merges into vector stores (16
+// bytes on x86-64 and arm64); left as a loop, or written as std::memset, GCC
+// makes it one string instruction (rep stos), which costs more to start on
+// x86-64 than the 32 stores take: the stores halved the time of a reduction
+// of 1 to 4 digits (bench/arith.sh). A compiler may still call memset for it:
+// the bytes are the same.
+template <typename Record>
+inline void ZeroFill(Record& r) {
+    static_assert(std::is_trivially_copyable_v<Record> && sizeof(Record) % 8 == 0,
+                  "a record is whole 8-byte stores of plain data");
+    auto* bytes = reinterpret_cast<unsigned char*>(&r);
+    constexpr uint64_t zero = 0;
+#pragma GCC unroll 128
+    for (size_t at = 0; at < sizeof(Record); at += sizeof zero)
+        std::memcpy(bytes + at, &zero, sizeof zero);
+}
+static_assert(sizeof(BigNumber) / 8 <= 128 && sizeof(WideNumber) / 8 <= 128,
+              "the unrolling covers a whole record");
 
 // ---- canonical lengths ----
 

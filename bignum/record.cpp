@@ -1,10 +1,8 @@
 // The canonical zero, the canonical length and the three comparisons.
-#include <cstring>
-
 #include "bignum/internal.h"
 
 void MakeZero(BigNumber& n) {
-    std::memset(n.word, 0, sizeof n.word);
+    ZeroFill(n);
     n.word[0] = 1;
 }
 

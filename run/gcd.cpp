@@ -401,7 +401,8 @@ void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g)
     WideNumber second;
     PackNumber(a, first);
     PackNumber(b, second);
-    WideNumber spare{};  // zeros, made canonical by the length
+    WideNumber spare;
+    ZeroFill(spare);  // zeros, made canonical by the length
     spare.length = 1;
     WideNumber* u = &first;
     WideNumber* v = &second;
