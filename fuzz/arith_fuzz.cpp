@@ -209,5 +209,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      static_cast<unsigned long long>(d));
         std::abort();
     }
+
+    // The common divisor's two finishes in 64-bit words, on two of those
+    // words, agree with each other and GMP.
+    const uint64_t g1 = GcdOfWords(lo, hi);
+    mpz_set_ui(want.v, lo);
+    mpz_set_ui(want2.v, hi);
+    mpz_gcd(want.v, want.v, want2.v);
+    if (g1 != GcdOfWordsPlain(lo, hi) || g1 != mpz_get_ui(want.v)) {
+        std::fprintf(stderr, "GcdOfWords wrong: %llu, %llu\n", static_cast<unsigned long long>(lo),
+                     static_cast<unsigned long long>(hi));
+        std::abort();
+    }
     return 0;
 }
