@@ -111,15 +111,31 @@ static_assert(sizeof(BigNumber) / 8 <= 128 && sizeof(WideNumber) / 8 <= 128,
 // 0 (1 for zero). The caller guarantees every limb above top is 0.
 void SetCanonicalLength(BigNumber& n, int top);
 
-// The value of a record of at most LimbsPerWord limbs, below WordBase.
-uint64_t SmallValue(const BigNumber& n);
-
-// n := value, zero-filled first and canonical, for value < WordBase.
-void SetSmallValue(BigNumber& n, uint64_t value);
-
 // Sets w's length to the highest count from top down to 1 whose top word is
 // not 0 (1 for zero). The caller guarantees every word from index top up is 0.
 void SetWideLength(WideNumber& w, int top);
+
+// ---- small values: below 2^64 ----
+//
+// A small value is one below 2^64, which a 64-bit word holds; it has at most
+// SmallLimbs = 5 limbs, as R^4 = 10^16 <= 2^64 - 1 < 10^20 = R^5 (proof in
+// bignum/record.cpp).
+constexpr int SmallLimbs = LimbsPerWord + 1;
+
+// True when the canonical n is small, with its value in value (left as it
+// was otherwise). One limb is read alone; any other length of at most
+// SmallLimbs, limbs 1 .. SmallLimbs whatever the length (those above it are
+// 0), four at a time.
+bool ReadSmallValue(const BigNumber& n, uint64_t& value);
+
+// n := value, zero-filled first and canonical, for any 64-bit value: one
+// limb by itself, any other value's five limbs at once, with no loop.
+void SetSmallValue(BigNumber& n, uint64_t value);
+
+// ReadSmallValue's and SetSmallValue's results limb by limb, from the top
+// and from the bottom: the references they are tested against.
+bool ReadSmallValuePlain(const BigNumber& n, uint64_t& value);
+void SetSmallValuePlain(BigNumber& n, uint64_t value);
 
 // ---- 128-by-64 division ----
 

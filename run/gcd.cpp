@@ -111,9 +111,10 @@
 // show in them), one step is taken by division, (u, v) -> (v, u mod v). Each
 // pass therefore takes at least one of Euclid's steps and makes v smaller, so
 // the loop ends; the working values pass through Euclid's own remainders,
-// and the result is the same. Values of one word (below 10^16) finish in
-// 64-bit words, by the binary steps below; values of two words have exact
-// windows.
+// and the result is the same. Two values below 2^64 (read from records of at
+// most five limbs, bignum/record.cpp) are not packed: they finish in 64-bit
+// words by the binary steps below, and so do working values of one word
+// (below 10^16); values of two words have exact windows.
 //
 // The finish in 64-bit words
 // ---------------------------
@@ -409,8 +410,10 @@ int CompareWide(const WideNumber& x, const WideNumber& y) {
 }  // namespace
 
 void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g) {
-    if (a.word[0] <= LimbsPerWord && b.word[0] <= LimbsPerWord) {
-        FinishInWords(SmallValue(a), SmallValue(b), g);
+    uint64_t x;
+    uint64_t y;
+    if (ReadSmallValue(a, x) && ReadSmallValue(b, y)) {
+        FinishInWords(x, y, g);
         return;
     }
     // The working values u >= v, combined in place, and a spare for the

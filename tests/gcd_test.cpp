@@ -113,7 +113,7 @@ TEST(GreatestCommonDivisor, ShapesTheLeadingLimbsCannotDecide) {
         {Plus(Pow(10000, 250, 921), -1), Plus(Pow(10000, 250, 920), 1)},
         {Plus(Pow(10000, 250, 922), -1), Plus(Pow(10000, 250, 921), 1)},
         {Plus(Pow(10000, 250, 9999), -1), Plus(Pow(10000, 250, 9998), 1)},
-        {Mpz("9999999999999999"), Mpz("9999999999999998")},   // fits 64 bits whole
+        {Mpz("9999999999999999"), Mpz("9999999999999998")},   // one word
         {Mpz("10000000000000000"), Mpz("9999999999999999")},  // just past it
     };
     for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
@@ -225,6 +225,56 @@ TEST(GreatestCommonDivisor, WindowsExactOrNotAtTheirBoundary) {
          Mpz("1297424911540375304237008758232418361664402")},
     };
     for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+}
+
+TEST(GreatestCommonDivisor, RecordsAroundTwoToThe64) {
+    // Both below 2^64 (read from the records, no packing), one or both at
+    // 2^64 or above (packed), one zero, equal, and powers of two and ten.
+    const std::pair<const char*, const char*> cases[] = {
+        {"18446744073709551615", "18446744073709551614"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"18446744073709551615", "0"},
+        {"0", "18446744073709551615"},
+        {"18446744073709551616", "18446744073709551615"},
+        {"18446744073709551615", "18446744073709551616"},
+        {"18446744073709551616", "18446744073709551616"},
+        {"18446744073709551616", "9223372036854775808"},  // 2^64 and 2^63
+        {"9223372036854775808", "4294967296"},
+        {"18440000000000000000", "18446744073709551615"},
+        {"18449999999999999999", "18440000000000000000"},
+        {"10000000000000000000", "1000000000000000000"},  // 10^19, 10^18
+        {"100000000000000000000", "10000000000000000000"},
+        {"12200160415121876738", "7540113804746346429"},   // Fibonacci, below 2^64
+        {"19740274219868223167", "12200160415121876738"},  // the next pair, above
+        {"9999", "10000"},
+        {"99999", "10000"},
+        {"9999999999999999", "10000000000000000"},
+        {"99999999999999999999", "18446744073709551615"},
+    };
+    for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(Mpz(a), Mpz(b)));
+}
+
+TEST(GreatestCommonDivisor, RandomPairsOfUpToTwentyDigits) {
+    // Every digit count from 1 to 20 against every other, alone and with a
+    // common factor, so that pairs below 2^64, above it and across it come.
+    std::mt19937_64 rng(TestSeed(0x20d1));
+    const auto digits = [&rng](int count) {
+        std::string t(static_cast<size_t>(count), '0');
+        for (auto& c : t) c = static_cast<char>('0' + rng() % 10);
+        t[0] = static_cast<char>('1' + rng() % 9);
+        return Mpz(t);
+    };
+    for (int da = 1; da <= 20; ++da) {
+        for (int db = 1; db <= 20; ++db) {
+            ASSERT_NO_FATAL_FAILURE(CheckGcd(digits(da), digits(db)));
+            const Mpz g = digits(1 + static_cast<int>(rng() % 10));
+            Mpz a = digits(1 + static_cast<int>(rng() % 10)),
+                b = digits(1 + static_cast<int>(rng() % 10));
+            mpz_mul(a.v, a.v, g.v);
+            mpz_mul(b.v, b.v, g.v);
+            ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+        }
+    }
 }
 
 // ---- the finish in 64-bit words ----
