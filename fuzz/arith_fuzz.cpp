@@ -93,6 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check("MulByDigit", out, want.v, ma.v, mb.v);
     }
 
+    // A value below 2^64 is read alike by both readers, and written back
+    // alike by both writers; a larger one is refused by both.
+    uint64_t small = 0;
+    uint64_t smallPlain = 0;
+    const bool isSmall = ReadSmallValue(a, small);
+    if (isSmall != ReadSmallValuePlain(a, smallPlain) || (isSmall && small != smallPlain) ||
+        isSmall != (mpz_sizeinbase(ma.v, 2) <= 64)) {
+        std::fprintf(stderr, "ReadSmallValue wrong\n a=%s\n", MpzString(ma.v).c_str());
+        std::abort();
+    }
+    if (isSmall) {
+        SetSmallValue(out, small);
+        Check("SetSmallValue", out, ma.v, ma.v, mb.v);
+        SetSmallValuePlain(out, small);
+        Check("SetSmallValuePlain", out, ma.v, ma.v, mb.v);
+    }
+
     // Packed and unpacked again, the record is the same.
     WideNumber wa;
     WideNumber wb;
