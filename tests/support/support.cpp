@@ -185,7 +185,11 @@ int gSeen[6];
 FileCalls gPlatform;  // the platform's own calls
 
 // True when this call is the one the plan makes fail.
-bool Due(Call call) { return gPlan.call == call && ++gSeen[static_cast<int>(call)] == gPlan.nth; }
+bool Due(Call call) {
+    if (gPlan.call != call) return false;
+    const int seen = ++gSeen[static_cast<int>(call)];
+    return seen >= gPlan.nth && seen < gPlan.nth + gPlan.times;
+}
 
 int FaultyOpenRead(const char* name, FileHandle& file) {
     return Due(Call::Open) ? gPlan.error : gPlatform.openRead(name, file);
