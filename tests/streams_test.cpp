@@ -530,7 +530,7 @@ std::string Observe(const FileCalls& calls, const TempDir& dir) {
 #ifdef LOWTERMS_KERNEL_CALLS
 TEST(Streams, TheKernelsCallsGiveWhatTheCLibrarysGive) {
     const auto tables = PlatformTables();
-    ASSERT_EQ(tables.size(), 2U);
+    ASSERT_EQ(tables.size(), 3U);
     // Two folders alike, one for each table.
     const auto observe = [](const FileCalls& calls) {
         TempDir dir;
@@ -540,8 +540,10 @@ TEST(Streams, TheKernelsCallsGiveWhatTheCLibrarysGive) {
         return Observe(calls, dir);
     };
     const std::string library = observe(tables[0].second);
-    const std::string kernel = observe(tables[1].second);
-    EXPECT_EQ(kernel, library);
+    for (size_t k = 1; k < tables.size(); ++k) {
+        SCOPED_TRACE(tables[k].first);
+        EXPECT_EQ(observe(tables[k].second), library);
+    }
     // Both saw the files as they are.
     EXPECT_NE(library.find("file: openRead 0 identify 0 itself kind 1 size 7"), std::string::npos)
         << library;

@@ -247,9 +247,12 @@ std::vector<std::pair<std::string, FileCalls>> PlatformTables() {
     std::vector<std::pair<std::string, FileCalls>> tables{{"the C library's calls", platform}};
 #ifdef LOWTERMS_KERNEL_CALLS
     namespace k = linux_calls;
-    tables.emplace_back("the kernel's calls made directly",
-                        FileCalls{k::OpenRead, k::OpenWrite, k::Read, k::Write, k::Close,
-                                  k::Identify, k::Empty, k::StandardOutput, k::Exit});
+    const FileCalls kernel{k::OpenRead, k::OpenWrite, k::Read,           k::Write, k::Close,
+                           k::Identify, k::Empty,     k::StandardOutput, k::Exit};
+    tables.emplace_back("the kernel's calls made directly", kernel);
+    FileCalls old = kernel;
+    old.identify = k::IdentifyByStatus;
+    tables.emplace_back("the kernel's calls, files identified as a kernel without statx does", old);
 #endif
     return tables;
 }

@@ -140,7 +140,8 @@ void InjectFault(const FaultPlan& plan);
 
 // The tables of file calls the program is built with, by name: the
 // platform's own (the C library's on POSIX), and on Linux the kernel's calls
-// made directly, which the release archives' program uses.
+// made directly, which the release archives' program uses, both with files
+// identified by statx and as on a kernel without it.
 std::vector<std::pair<std::string, FileCalls>> PlatformTables();
 
 // A RunInput that names no file, for tests that write without reading.
