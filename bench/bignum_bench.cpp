@@ -50,6 +50,10 @@ const FileCalls MemoryCalls{MemoryOpen,
                             MemoryWrite,
                             MemoryClose,
                             MemoryIdentify,
+                            [](uint64_t, uint64_t& size) {
+                                size = 0;
+                                return 0;
+                            },
                             MemoryEmpty,
                             [] { return FileHandle{1}; },
                             [](int) { std::abort(); }};

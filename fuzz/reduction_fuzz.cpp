@@ -64,6 +64,12 @@ int FakeIdentify(FileHandle file, FileIdentity& id) {
     return 0;
 }
 
+// Neither file lies on a loop device.
+int FakeLoopStorage(uint64_t, uint64_t& size) {
+    size = 0;
+    return 0;
+}
+
 int FakeEmpty(FileHandle file) {
     if (file == OutputFile) gOutput.clear();
     return 0;
@@ -131,8 +137,8 @@ Expected Oracle(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    gFileCalls = FileCalls{FakeOpenRead, FakeOpenWrite, FakeRead,           FakeWrite, FakeClose,
-                           FakeIdentify, FakeEmpty,     FakeStandardOutput, FakeExit};
+    gFileCalls = FileCalls{FakeOpenRead, FakeOpenWrite,   FakeRead,  FakeWrite,          FakeClose,
+                           FakeIdentify, FakeLoopStorage, FakeEmpty, FakeStandardOutput, FakeExit};
     gData = data;
     gSize = size;
     gPosition = 0;

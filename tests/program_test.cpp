@@ -470,6 +470,38 @@ TEST(ProgramFailure, OutputThatIsTheInputOnAnOverlayOfTwoExt4FileSystemsIsRefuse
                        "no ext4 image and overlay can be mounted here (mkfs.ext4, mount -o loop)");
 }
 
+TEST(ProgramFailure, OutputThatKeepsTheInputsFileSystemIsRefused) {
+    SKIP_UNDER_WINE("Wine's server would have to start inside the new namespace");
+    if (geteuid() != 0) GTEST_SKIP() << "only root may mount a disk image";
+    // The input lies in an ext4 file system mounted from a disk image, and
+    // lowterms.2 names the image: another file, of another size, whose
+    // emptying would take the input and all beside it. A file shorter than
+    // the image's loop device (here 100,000 bytes, more than the device's
+    // 8,192 sectors) cannot be the image, and is written.
+    const std::string mount =
+        "cd \"$D\" && truncate -s 4M fs.img && mkfs.ext4 -qF fs.img && mkdir m && "
+        "mount -o loop fs.img m || exit 125; printf '%s\\r\\n' \"$INPUT\" > m/lowterms.out; ";
+    const std::vector<ViewCase> refused = {
+        {"lowterms.2 links to the image",
+         mount + "ln -s \"$D/fs.img\" m/lowterms.2 && (cd m && program)",
+         sites::OutputNotProvenOther, "m/lowterms.out"},
+    };
+    ExpectViewsHandled(refused, false,
+                       "no ext4 image can be mounted here (mkfs.ext4, mount -o loop)");
+    TempDir dir;
+    const ChildResult r = RunWithMounts(
+        dir,
+        mount +
+            "head -c 100000 /dev/zero > other && ln -s \"$D/other\" m/lowterms.2 && "
+            "(cd m && program); status=$?; cat other > written; stat -c %s fs.img > size; "
+            "umount m; exit $status",
+        false);
+    if (r.status == 125) GTEST_SKIP() << "no ext4 image can be mounted here";
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadFile(dir / "written"), "2\r\n3\r\n");
+    EXPECT_EQ(ReadFile(dir / "size"), "4194304\n");
+}
+
 // Mounts a FUSE view at D/view with the command given, which runs in the
 // foreground, and unmounts it when the script ends.
 std::string Fuse(const std::string& mount, const std::string& then) {
@@ -676,6 +708,40 @@ TEST(ProgramFailure, SmallMemoryLimitsAreNoDeathBySignal) {
             }
         }
     }
+}
+
+TEST(Program, RunsAgainOnWhatItWrote) {
+    // A fraction in lowest terms, written as the program writes it, is its
+    // own result: an output that holds the input's bytes is left as it is,
+    // and the run succeeds, once more and with the result fed back as the
+    // input. The 1,016-digit pair takes many of the output's buffers.
+    const std::string numer(1016, '9');
+    const std::string denom = numer.substr(0, 1015) + "8";
+    for (const std::string& reduced :
+         {std::string("2\r\n3\r\n"), numer + "\r\n" + denom + "\r\n"}) {
+        SCOPED_TRACE(reduced.size());
+        TempDir dir;
+        WriteFile(dir / "lowterms.out", reduced);
+        for (int run = 0; run < 2; ++run) {
+            const ChildResult r = RunProgram(dir.path);
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(ReadFile(dir / "lowterms.2"), reduced);
+        }
+        fs::remove(dir / "lowterms.out");
+        fs::copy_file(dir / "lowterms.2", dir / "lowterms.out");
+        const ChildResult again = RunProgram(dir.path);
+        EXPECT_EQ(again.status, 0) << again.output;
+        EXPECT_EQ(ReadFile(dir / "lowterms.2"), reduced);
+        EXPECT_EQ(ReadFile(dir / "lowterms.out"), reduced);
+    }
+    // A copy of a fraction that is not its own result is refused, unchanged.
+    TempDir dir;
+    WriteFile(dir / "lowterms.out", "12/18\r\n");
+    WriteFile(dir / "lowterms.2", "12/18\r\n");
+    const ChildResult r = RunProgram(dir.path);
+    EXPECT_EQ(r.status, CodeOutputIsInput);
+    EXPECT_EQ(r.output, ReportLine(CodeOutputIsInput, sites::OutputNotProvenOther));
+    EXPECT_EQ(ReadFile(dir / "lowterms.2"), "12/18\r\n");
 }
 
 TEST(Program, LargestNumbersThatFit) {

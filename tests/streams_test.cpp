@@ -53,6 +53,12 @@ const FaultCase kFaultCases[] = {
     {"inspect output", {Call::Stat, 2, EIO}, EIO, sites::InspectOutput, false, 0},
     {"inspect input again", {Call::Stat, 3, EIO}, EIO, sites::ReinspectInput, false, 0},
     {"empty output", {Call::Truncate, 1, EPERM}, EPERM, sites::EmptyOutput, false, 0},
+    {"ask what keeps the input's volume",
+     {Call::Storage, 1, EIO},
+     EIO,
+     sites::InspectInputStorage,
+     false,
+     0},
     {"first read", {Call::Read, 1, EISDIR}, EISDIR, sites::ReadInput, true, 100},
     {"later read", {Call::Read, 2, EIO}, EIO, sites::ReadInput, true, 100},
     {"first full write", {Call::Write, 1, ENOSPC}, ENOSPC, sites::WriteFull, true, 0},
@@ -176,12 +182,13 @@ TEST(Streams, EveryCallThatComparesTheOutputIsCheckedAndReported) {
 // input's volume is changed, so that no identity ties it to the output, even
 // to a hard link of it.
 struct View {
-    bool inputMoves;       // instead, the input is shown as itself until the output is
-                           // open, then as a new file (a copy-up)
-    bool inputIsPipe;      // the input is shown as a pipe, which has no size
-    bool readerElsewhere;  // the output's second descriptor, which reads it to
-                           // compare, is shown as another file
-    bool blockDevice;      // the output is shown as a block device
+    bool inputMoves;        // instead, the input is shown as itself until the output is
+                            // open, then as a new file (a copy-up)
+    bool inputIsPipe;       // the input is shown as a pipe, which has no size
+    bool readerElsewhere;   // the output's second descriptor, which reads it to
+                            // compare, is shown as another file
+    bool blockDevice;       // the output is shown as a block device
+    uint64_t loopSize = 0;  // the input's volume is shown as a loop device of this size
 };
 FileCalls gPlatformCalls;
 View gView;
@@ -201,6 +208,10 @@ FileCalls ViewCalls() {
         const int error = gPlatformCalls.openWrite(name, file);
         gOutputFile = static_cast<int>(file);
         return error;
+    };
+    calls.loopStorage = [](uint64_t, uint64_t& size) {
+        size = gView.loopSize;
+        return 0;
     };
     calls.identify = [](FileHandle file, FileIdentity& id) {
         const int error = gPlatformCalls.identify(file, id);
@@ -272,18 +283,41 @@ TEST(Streams, TheOutputIsDestroyedOnlyOnceShownAnotherFile) {
         {"differs, but reopened it is another file", "12/18\r\n", "22/18\r\n", elsewhere,
          sites::OutputNotProvenOther, 2, nullptr},
         {"a block device holding the input's bytes", "12/18\r\n", "12/18\r\n and more", device,
-         sites::OutputNotProvenOther, 2, nullptr},
+         sites::OutputNotProvenOther, 1, nullptr},
         {"a block device holding the start of the input's bytes", "12/18\r\n", "12/1", device,
-         sites::OutputNotProvenOther, 2, nullptr},
-        {"a block device holding other bytes",
-         "12/18\r\n",
-         "22/18\r\n and more",
-         device,
-         {},
-         2,
-         "new18\r\n and more"},
-        {"an empty block device", "12/18\r\n", "", device, {}, 2, "new"},
+         sites::OutputNotProvenOther, 1, nullptr},
+        {"a block device holding other bytes", "12/18\r\n", "22/18\r\n and more", device,
+         sites::OutputNotProvenOther, 1, nullptr},
+        {"an empty block device", "12/18\r\n", "", device, sites::OutputNotProvenOther, 1, nullptr},
         {"a block device and an empty input", "", "12/18", device, {}, 1, "new18"},
+        // The input's file system on a loop device: an output as long as the
+        // device may be the disk image that keeps it.
+        {"an output as long as the input's loop device", "12/18\r\n", "2\r\n3\r\n",
+         View{false, false, false, false, 6}, sites::OutputNotProvenOther, 1, nullptr},
+        {"an output longer than the input's loop device", "12/18\r\n", "2\r\n3\r\n",
+         View{false, false, false, false, 5}, sites::OutputNotProvenOther, 1, nullptr},
+        {"an output shorter than the input's loop device",
+         "12/18\r\n",
+         "2\r\n3\r\n",
+         View{false, false, false, false, 7},
+         {},
+         1,
+         "new"},
+        {"an empty output, the input on a loop device",
+         "12/18\r\n",
+         "",
+         View{false, false, false, false, 1},
+         {},
+         1,
+         "new"},
+        // An output of the input's bytes, whole, is never written: the run
+        // succeeds when it would write those bytes, and refuses otherwise.
+        {"a copy of an input that is its own result", "new", "new", viewed, {}, 2, "new"},
+        {"the input itself, its own result, by a hard link", "new", "=", viewed, {}, 2, "new"},
+        {"a copy of an input that is not its own result", "12/18\r\n", "12/18\r\n", viewed,
+         sites::OutputNotProvenOther, 2, nullptr},
+        {"a copy of an input that begins with its own result", "new and more", "new and more",
+         viewed, sites::OutputNotProvenOther, 2, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

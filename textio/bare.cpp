@@ -17,9 +17,11 @@
 
 #include "textio/linux.h"
 
-FileCalls gFileCalls{linux_calls::OpenRead, linux_calls::OpenWrite,      linux_calls::Read,
-                     linux_calls::Write,    linux_calls::Close,          linux_calls::Identify,
-                     linux_calls::Empty,    linux_calls::StandardOutput, linux_calls::Exit};
+FileCalls gFileCalls{linux_calls::OpenRead,       linux_calls::OpenWrite,
+                     linux_calls::Read,           linux_calls::Write,
+                     linux_calls::Close,          linux_calls::Identify,
+                     linux_calls::LoopStorageOf,  linux_calls::Empty,
+                     linux_calls::StandardOutput, linux_calls::Exit};
 
 const int InterruptedError = linux_calls::Interrupted;
 

@@ -8,6 +8,8 @@
 // and the tests compare the two.
 #include "textio/linux.h"
 
+#include "textio/storage.h"
+
 #include <asm/unistd.h>
 #include <linux/fcntl.h>
 #include <linux/loop.h>
@@ -181,6 +183,10 @@ int IdentifyByStatus(FileHandle file, FileIdentity& id) {
     id = IdentityOf(info.dev, info.ino, info.mode, static_cast<uint64_t>(info.size));
     IdentifyLoopBacking(file, id);
     return 0;
+}
+
+int LoopStorageOf(uint64_t volume, uint64_t& size) {
+    return LoopStorage(volume, size, SysfsCalls{OpenRead, Read, Close});
 }
 
 int Empty(FileHandle file) { return ErrorOf(Syscall(__NR_ftruncate, file, 0)); }

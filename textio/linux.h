@@ -18,6 +18,7 @@ int Identify(FileHandle file, FileIdentity& id);
 // Identify's way on a kernel without statx, or in a sandbox that forbids it:
 // by fstat, with the same result.
 int IdentifyByStatus(FileHandle file, FileIdentity& id);
+int LoopStorageOf(uint64_t volume, uint64_t& size);
 int Empty(FileHandle file);
 FileHandle StandardOutput();
 [[noreturn]] void Exit(int status);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "textio/storage.h"
 #include "textio/textio.h"
 
 namespace {
@@ -72,10 +73,14 @@ int Empty(FileHandle file) { return ::ftruncate(static_cast<int>(file), 0) == 0 
 
 FileHandle StandardOutput() { return STDOUT_FILENO; }
 
+int LoopStorageOf(uint64_t volume, uint64_t& size) {
+    return LoopStorage(volume, size, SysfsCalls{OpenRead, Read, Close});
+}
+
 }  // namespace
 
-FileCalls gFileCalls{OpenRead, OpenWrite, Read,           Write, Close,
-                     Identify, Empty,     StandardOutput, _exit};
+FileCalls gFileCalls{OpenRead, OpenWrite,     Read,  Write,          Close,
+                     Identify, LoopStorageOf, Empty, StandardOutput, _exit};
 
 const int InterruptedError = EINTR;
 

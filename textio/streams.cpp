@@ -31,9 +31,9 @@
 //     then reads. After the output's open every call acts on the two
 //     descriptors alone, and the input, opened for reading only, is never
 //     copied up by anything this program does.
-//  2. Another file, shown by any one of:
-//     a. the output is a regular file of size 0: it holds nothing to lose
-//        (a file the open has just created is one);
+//  2. Another file, shown by any one of, for a regular output:
+//     a. the output has size 0: it holds nothing to lose (a file the open
+//        has just created is one);
 //     b. both are regular files, and their sizes, taken once both are open,
 //        differ: one file has one size;
 //     c. the input's first block, which the run reads first in any case, is
@@ -41,17 +41,39 @@
 //     d. the output, read from its start through a second descriptor shown
 //        to be the same file as the output's, differs from the input's first
 //        block at some offset, or has no bytes at all: one file reads alike
-//        through any of its names.
-//     Otherwise the run ends, both files as they were.
+//        through any of its names;
+//     and for a block device only c: a device may hold the input's bytes at
+//     any place (a loop device with an offset, behind another view of the
+//     input), so its first bytes show nothing.
+//  3. The same bytes, whole: a regular output whose every byte d matched,
+//     and which has no more, holds exactly the input's bytes. Nothing shows
+//     it to be another file, and nothing is lost by leaving it as it is: it
+//     is never emptied or written, and the run succeeds only when what it
+//     would write is those bytes exactly (a fraction already in lowest terms
+//     run again, its output now its input). Any other output refuses, once
+//     its first differing byte is flushed, or at the close.
+//  4. Not the file that keeps the input's file system: a loop device shows a
+//     file's bytes as a disk (a disk image mounted), so the input may lie in
+//     a file system kept in the very file the output names, which neither
+//     identity nor size nor bytes would show. A file is at least as long as
+//     a loop device over it (the device is the file from an offset on,
+//     perhaps cut short), so a regular output shorter than the loop device
+//     that the input's volume is, or is a partition of, is not that file;
+//     one as long is refused, whatever else shows it another file. Asked
+//     only of a non-empty regular output, before anything else about it.
+//  Otherwise the run ends, both files as they were.
 //
-// A pipe, a terminal or a character device stores nothing that writing
-// destroys, and is written as it is. An ordinary run, whose output is
-// missing or holds an earlier result of another size, makes no call beyond
-// identifying the two files; d's calls (a second open, its identification,
-// its reads and its close) are made only for an output of the input's size or
-// a block device. A view that changes the bytes it shows (an encrypting file
-// system) or serves stale sizes, and a change that another process makes at
-// the same time, are beyond what any check here could see.
+// A pipe, a terminal or a character device takes a stream of bytes and is
+// written as it is (a few, such as a tape, keep them, and are written on).
+// An ordinary run, whose output is missing or holds an earlier result of
+// another size, makes no call beyond identifying the two files; d's calls (a
+// second open, its identification, its reads and its close) are made only
+// for an output of the input's size, and 4's (sysfs read once or twice) only
+// for a non-empty one. A view that changes the bytes it shows (an encrypting
+// file system) or serves stale sizes, a disk image whose file system is
+// reached through another view (an overlay on it, say) or a device that is
+// no loop device, and a change that another process makes at the same time,
+// are beyond what any check here could see.
 #include <cstring>
 
 #include "textio/registry.h"
@@ -87,6 +109,17 @@ int FlushBuffer(RunOutput& out, bool& cut) {
     out.count = 0;
     cut = false;
     if (count == 0) return 0;
+    if (out.verifying) {
+        // Nothing is written: the bytes are only compared with those held.
+        const bool fits = count <= out.heldCount - out.matched;
+        if (!fits ||
+            std::memcmp(out.buffer, out.held + out.matched, static_cast<size_t>(count)) != 0) {
+            out.differs = true;
+        } else {
+            out.matched += count;
+        }
+        return 0;
+    }
     int stored = 0;
     const int error =
         Retrying([&] { return gFileCalls.write(out.file, out.buffer, count, stored); });
@@ -104,13 +137,17 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
     return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
 
-// True when the output, of identity id, is shown another file than the
-// input (d above): its bytes, read from its start through a second
-// descriptor on name, differ from the input's first block, or it has none.
-// Reads that block into in first; the run has read nothing yet. Uses the
-// output's empty buffer for the output's bytes.
-bool ReadsOtherwise(RunOutput& out, const char* name, const FileIdentity& id, RunInput& in) {
-    if (!RefillInput(in)) return true;  // c: the input holds nothing to lose
+// What the output's bytes show (d above): another file; the same bytes as
+// the input, whole; or nothing.
+enum class Reading { Other, Alike, Unknown };
+
+// Reads the output, of identity id, from its start through a second
+// descriptor on name, and compares it with the input's first block. Reads
+// that block into in first; the run has read nothing yet. Uses the output's
+// empty buffer for the output's bytes. Alike only when the output is a
+// regular file whose size is that block's, every byte of which it matched.
+Reading CompareWithInput(RunOutput& out, const char* name, const FileIdentity& id, RunInput& in) {
+    if (!RefillInput(in)) return Reading::Other;  // c: the input holds nothing to lose
     FileHandle reader = NoFile;
     int error = Retrying([&] { return gFileCalls.openRead(name, reader); });
     if (error != 0) FailCall(error, sites::OpenOutputToCompare);
@@ -118,37 +155,68 @@ bool ReadsOtherwise(RunOutput& out, const char* name, const FileIdentity& id, Ru
     error = gFileCalls.identify(reader, readerId);
     if (error != 0) FailCall(error, sites::InspectOutputToCompare);
     // A name that now leads to another file shows nothing about the output.
-    bool otherwise = false;
+    Reading shown = Reading::Unknown;
     if (SameIdentity(readerId, id)) {
-        for (int offset = 0; offset < in.count;) {
+        int offset = 0;
+        while (offset < in.count) {
             const int want =
                 in.count - offset < OutputBufferSize ? in.count - offset : OutputBufferSize;
             int got = 0;
             error = Retrying([&] { return gFileCalls.read(reader, out.buffer, want, got); });
             if (error != 0) FailCall(error, sites::ReadOutputToCompare);
-            if (got == 0) {
-                otherwise = offset == 0;  // no bytes: nothing to lose
-                break;
-            }
+            if (got == 0) break;
             if (std::memcmp(out.buffer, in.buffer + offset, static_cast<size_t>(got)) != 0) {
-                otherwise = true;
+                shown = Reading::Other;
                 break;
             }
             offset += got;
         }
+        if (offset == 0 && shown == Reading::Unknown) shown = Reading::Other;  // no bytes
+        const bool whole = id.kind == RegularFile && id.size == static_cast<uint64_t>(in.count);
+        if (offset == in.count && whole) shown = Reading::Alike;
     }
     error = CloseChecked(reader);
     if (error != 0) FailCall(error, sites::CloseOutputToCompare);
-    return otherwise;
+    return shown;
 }
 
-// True when the output, of identity id, is shown another file than the
-// input, whose identity is now once the output is open (2 above).
+// True when the regular output, of identity id, is as long as a loop device
+// that the input's volume is, or is a partition of, as it was when it opened
+// or as it is now: it may be the file that keeps the input's file system (4
+// above).
+bool MayKeepTheInput(const FileIdentity& id, const RunInput& in, const FileIdentity& now) {
+    const FileIdentity* inputs[] = {&in.id, &now};
+    for (const FileIdentity* input : inputs) {
+        if (!input->known) continue;
+        uint64_t size = 0;
+        const int error = gFileCalls.loopStorage(input->volume, size);
+        if (error != 0) FailCall(error, sites::InspectInputStorage);
+        if (size != 0 && id.size >= size) return true;
+    }
+    return false;
+}
+
+// True when the regular output, of identity id, is shown another file than
+// the input, whose identity is now once the output is open (2 above), or
+// holds the input's bytes whole, and is then only compared with what the
+// run writes (3 above).
 bool ProvenOther(RunOutput& out, const char* name, const FileIdentity& id, RunInput& in,
                  const FileIdentity& now) {
-    if (id.kind == RegularFile && id.size == 0) return true;
-    if (id.kind == RegularFile && now.kind == RegularFile && id.size != now.size) return true;
-    return ReadsOtherwise(out, name, id, in);
+    if (id.size == 0) return true;
+    if (MayKeepTheInput(id, in, now)) return false;
+    if (now.kind == RegularFile && id.size != now.size) return true;
+    switch (CompareWithInput(out, name, id, in)) {
+        case Reading::Other:
+            return true;
+        case Reading::Alike:
+            out.verifying = true;
+            out.heldCount = in.count;
+            std::memcpy(out.held, in.buffer, static_cast<size_t>(in.count));
+            return true;
+        case Reading::Unknown:
+            break;
+    }
+    return false;
 }
 
 // to[0 .. count-1] := from[0 .. count-1], the two apart. A short run, such
@@ -228,6 +296,10 @@ void CloseInput(RunInput& in) {
 void CreateOutput(RunOutput& out, const char* name, RunInput& in) {
     out.file = NoFile;
     out.count = 0;
+    out.verifying = false;
+    out.differs = false;
+    out.heldCount = 0;
+    out.matched = 0;
     FileHandle file = NoFile;
     int error = Retrying([&] { return gFileCalls.openWrite(name, file); });
     if (error != 0) FailCall(error, sites::CreateOutput);
@@ -243,13 +315,18 @@ void CreateOutput(RunOutput& out, const char* name, RunInput& in) {
         error = gFileCalls.identify(in.file, now);
         if (error != 0) FailCall(error, sites::ReinspectInput);
         if (SameIdentity(id, now)) Fail(CodeOutputIsInput, sites::OutputIsInput);
-        if (id.kind != StreamFile && !ProvenOther(out, name, id, in, now)) {
-            Fail(CodeOutputIsInput, sites::OutputNotProvenOther);
-        }
+        // A block device may hold the input's bytes at any place, behind any
+        // view of them (e), so it is written over only when the input holds
+        // nothing to lose.
+        const bool shown = id.kind == BlockDevice   ? !RefillInput(in)
+                           : id.kind == RegularFile ? ProvenOther(out, name, id, in, now)
+                                                    : true;
+        if (!shown) Fail(CodeOutputIsInput, sites::OutputNotProvenOther);
     }
-    // Only a regular file has contents to empty; a block device is written
-    // over, a pipe or a character device written as it is.
-    if (id.kind != RegularFile) return;
+    // Only a regular file has contents to empty, and one that is only
+    // compared keeps them; a block device is written over, a pipe or a
+    // character device written as it is.
+    if (id.kind != RegularFile || out.verifying) return;
     error = Retrying([&] { return gFileCalls.empty(file); });
     if (error != 0) FailCall(error, sites::EmptyOutput);
 }
@@ -266,6 +343,7 @@ void WriteBytes(RunOutput& out, const char* bytes, int count) {
             bool cut = false;
             const int error = FlushBuffer(out, cut);
             CheckFlush(error, cut, sites::WriteFull);
+            if (out.differs) Fail(CodeOutputIsInput, sites::OutputNotProvenOther);
         }
     }
 }
@@ -280,4 +358,8 @@ void CloseOutput(RunOutput& out) {
     const int closeError = CloseChecked(out.file);
     CheckFlush(flushError, cut, sites::WriteAtClose);
     if (closeError != 0) FailCall(closeError, sites::CloseOutput);
+    // An output only compared must have held exactly what was written.
+    if (out.verifying && (out.differs || out.matched != out.heldCount)) {
+        Fail(CodeOutputIsInput, sites::OutputNotProvenOther);
+    }
 }

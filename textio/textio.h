@@ -50,6 +50,10 @@ struct FileCalls {
     int (*write)(FileHandle file, const void* bytes, int count, int& stored);
     int (*close)(FileHandle file);
     int (*identify)(FileHandle file, FileIdentity& id);
+    // size := the length in bytes of the loop device that the volume of an
+    // identity is, or is a partition of (its bytes kept in a file), or 0
+    // when it is none; 0 where the platform has no such thing.
+    int (*loopStorage)(uint64_t volume, uint64_t& size);
     int (*empty)(FileHandle file);  // to length 0
     FileHandle (*standardOutput)();
     void (*exit)(int status);  // must not return; Fail ends the process if it does
@@ -171,16 +175,29 @@ struct RunOutput {
     FileHandle file;
     int count;  // bytes held in buffer
     unsigned char buffer[OutputBufferSize];
+    // Set when the output holds, whole, the same bytes as the input, so that
+    // nothing shows it to be another file: then it is never emptied or
+    // written, and the run succeeds only when what it would write is those
+    // bytes exactly (textio/streams.cpp). held are they, heldCount their
+    // number, matched how many of them the written bytes have matched so far,
+    // and differs whether a written byte has not.
+    bool verifying;
+    bool differs;
+    int heldCount;
+    int matched;
+    unsigned char held[InputBufferSize];
 };
 
 // Opens name for writing, creating it if it is missing, before anything of
 // in has been read. The run ends with CodeOutputIsInput, before anything is
 // emptied or written, when name leads to the file that in has open, as it
 // was when it opened or as it is once name is open, and when nothing shows
-// it to be another file (textio/streams.cpp). That showing may read in's
-// first block, which ReadByte then delivers. An existing regular file is then
-// emptied; a block device is written over, a pipe or a character device
-// written as it is. An in whose file is NoFile has no file to protect.
+// it to be another file (textio/streams.cpp); an output that holds the
+// input's bytes whole is only compared with what the run writes. That
+// showing may read in's first block, which ReadByte then delivers. An
+// existing regular file is then emptied; a block device is written over, a
+// pipe or a character device written as it is. An in whose file is NoFile
+// has no file to protect.
 void CreateOutput(RunOutput& out, const char* name, RunInput& in);
 
 // Appends count bytes; the buffer is written out each time it fills.
@@ -212,4 +229,5 @@ constexpr Location InspectOutputToCompare{0x0001, 0x0022};
 constexpr Location ReadOutputToCompare{0x0001, 0x0023};
 constexpr Location CloseOutputToCompare{0x0001, 0x0024};
 constexpr Location OutputNotProvenOther{0x0001, 0x0025};
+constexpr Location InspectInputStorage{0x0001, 0x0026};
 }  // namespace sites

@@ -108,8 +108,14 @@ FileHandle StandardOutput() {
 
 }  // namespace
 
-FileCalls gFileCalls{OpenRead, OpenWrite, Read,           Write, Close,
-                     Identify, Empty,     StandardOutput, Exit};
+// Windows keeps no volume's bytes in a file that it shows as a loop device.
+int LoopStorage(uint64_t /*volume*/, uint64_t& size) {
+    size = 0;
+    return 0;
+}
+
+FileCalls gFileCalls{OpenRead, OpenWrite,   Read,  Write,          Close,
+                     Identify, LoopStorage, Empty, StandardOutput, Exit};
 
 const uint32_t StatusMax = 0xFFFFFFFF;
 

@@ -181,7 +181,7 @@ std::string ReadFile(const std::filesystem::path& p) {
 namespace {
 
 FaultPlan gPlan;
-int gSeen[6];
+int gSeen[7];
 FileCalls gPlatform;  // the platform's own calls
 
 // True when this call is the one the plan makes fail.
@@ -226,6 +226,10 @@ int FaultyIdentify(FileHandle file, FileIdentity& id) {
     return Due(Call::Stat) ? gPlan.error : gPlatform.identify(file, id);
 }
 
+int FaultyLoopStorage(uint64_t volume, uint64_t& size) {
+    return Due(Call::Storage) ? gPlan.error : gPlatform.loopStorage(volume, size);
+}
+
 int FaultyEmpty(FileHandle file) {
     return Due(Call::Truncate) ? gPlan.error : gPlatform.empty(file);
 }
@@ -237,8 +241,9 @@ void InjectFault(const FaultPlan& plan) {
     gPlatform = platform;
     gPlan = plan;
     for (int& n : gSeen) n = 0;
-    gFileCalls = FileCalls{FaultyOpenRead, FaultyOpenWrite, FaultyRead,  FaultyWrite,
-                           FaultyClose,    FaultyIdentify,  FaultyEmpty, platform.standardOutput,
+    gFileCalls = FileCalls{FaultyOpenRead,    FaultyOpenWrite, FaultyRead,
+                           FaultyWrite,       FaultyClose,     FaultyIdentify,
+                           FaultyLoopStorage, FaultyEmpty,     platform.standardOutput,
                            platform.exit};
 }
 
@@ -247,8 +252,8 @@ std::vector<std::pair<std::string, FileCalls>> PlatformTables() {
     std::vector<std::pair<std::string, FileCalls>> tables{{"the C library's calls", platform}};
 #ifdef LOWTERMS_KERNEL_CALLS
     namespace k = linux_calls;
-    const FileCalls kernel{k::OpenRead, k::OpenWrite, k::Read,           k::Write, k::Close,
-                           k::Identify, k::Empty,     k::StandardOutput, k::Exit};
+    const FileCalls kernel{k::OpenRead, k::OpenWrite,     k::Read,  k::Write,          k::Close,
+                           k::Identify, k::LoopStorageOf, k::Empty, k::StandardOutput, k::Exit};
     tables.emplace_back("the kernel's calls made directly", kernel);
     FileCalls old = kernel;
     old.identify = k::IdentifyByStatus;

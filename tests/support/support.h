@@ -119,16 +119,16 @@ std::string ReadFile(const std::filesystem::path& p);
 
 // ---- the fault plan ----
 
-enum class Call { Open, Read, Write, Close, Stat, Truncate };
+enum class Call { Open, Read, Write, Close, Stat, Truncate, Storage };
 
 // Makes the nth file call (1-based) of one kind fail with error, and the
 // times - 1 calls of that kind after it too, or, for a write with shortBy >
 // 0, store shortBy bytes fewer than asked. Opening counts the
 // opens of the input and the output together (the output's second open, for
-// reading, among them); Stat is identifying a file, and Truncate emptying
-// one. Every other call goes to the platform's call; the
-// report on standard output is never counted. Installed into gFileCalls for
-// the rest of the process.
+// reading, among them); Stat is identifying a file, Storage asking what
+// keeps the input's volume, and Truncate emptying one. Every other call goes to the platform's
+// call; the report on standard output is never counted. Installed into gFileCalls for the rest of
+// the process.
 struct FaultPlan {
     Call call;
     int nth;
