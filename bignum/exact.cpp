@@ -210,6 +210,16 @@ void DivideExactWords(const WideNumber& p, const WideNumber& q, WideNumber& quot
     }
 }
 
+void DivideExactlyPlain(const BigNumber& p, const BigNumber& q, BigNumber& quot) {
+    WideNumber wp;
+    WideNumber wq;
+    WideNumber wquot;
+    PackNumber(p, wp);
+    PackNumber(q, wq);
+    DivideExactWords(wp, wq, wquot);
+    UnpackNumber(wquot, quot);
+}
+
 void DivideExactly(const BigNumber& p, const BigNumber& q, BigNumber& quot) {
     if (p.word[0] <= LimbsPerWord) {
         // A value below W: one division in 64 bits.

@@ -300,6 +300,13 @@ void LongDivide(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumb
 
 // ---- plain references ----
 
+// DivideExactly's result for q > 0 the plain way: both numbers packed into
+// the wide form and, when q has a factor 2 or 5, both scaled; the quotient's
+// words taken row by row, each product split and its borrow carried; the
+// check. The reference DivideExactly is tested against, with the same
+// refusals.
+void DivideExactlyPlain(const BigNumber& p, const BigNumber& q, BigNumber& quot);
+
 // The largest d (0..9999) with d*q*10000^shift <= rem, by binary search over
 // the whole range; subtracts that from rem. The caller guarantees
 // rem < 10000*q*10000^shift (so q != 0) and q of at most OperandLimbs limbs;
