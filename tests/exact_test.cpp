@@ -1,10 +1,11 @@
 // Exact division, the run's two quotients, against GMP, against DivMod's
-// quotient and against the plain way (DivideExactlyPlain): every length of
-// divisor and quotient, divisors with factors of 2 and 5 on both sides of
-// what the scaling takes, the largest words, and the refusals when the
-// divisor does not divide.
+// quotient and against the plain way (DivideExactlyPlain, whose rows the
+// columns replace): every length of divisor and quotient, divisors with
+// factors of 2 and 5 on both sides of what the scaling takes, the largest
+// words, and the refusals when the divisor does not divide.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bignum/internal.h"
 #include "support.h"
@@ -50,6 +51,49 @@ Mpz Nines(int digits) {
     mpz_ui_pow_ui(n.v, 10, static_cast<unsigned long>(digits));
     mpz_sub_ui(n.v, n.v, 1);
     return n;
+}
+
+// MulModWordLoose gives a number below 2W in x*k's class modulo W for every
+// x < 2^64: factors at the ends of their range, and factors whose reciprocal
+// is furthest below k*2^64/W (k*2^64 mod W near W) or nearest it, each by
+// the largest x, where the reciprocal's error is largest, and by others.
+TEST(MulModWordLoose, BelowTwiceTheBaseInTheProductsClass) {
+    std::vector<uint64_t> factors = {
+        1, 2, 3, 7, WordBase / 2, WordBase / 2 + 1, WordBase - 2, WordBase - 1};
+    uint64_t rest;
+    int far = 0;
+    int near = 0;
+    for (uint64_t k = WordBase - 1; far < 4 || near < 4; --k) {
+        MakeWordFactor(k, rest);
+        if (rest > WordBase - WordBase / 4096 && far < 4) {
+            factors.push_back(k);
+            ++far;
+        } else if (rest < WordBase / 4096 && near < 4) {
+            factors.push_back(k);
+            ++near;
+        }
+    }
+    std::mt19937_64 rng(TestSeed(0x5407));
+    for (const uint64_t k : factors) {
+        const WordFactor factor = MakeWordFactor(k, rest);
+        std::vector<uint64_t> xs = {0,
+                                    1,
+                                    2,
+                                    WordBase - 1,
+                                    WordBase,
+                                    3 * WordBase,
+                                    uint64_t{1} << 63,
+                                    ~uint64_t{0},
+                                    ~uint64_t{1}};
+        for (int i = 0; i < 64; ++i) xs.push_back(rng() >> (rng() % 12));
+        for (const uint64_t x : xs) {
+            const uint64_t got = MulModWordLoose(x, factor);
+            uint64_t want;
+            SplitByWordPlain(Uint128{x} * k, want);
+            ASSERT_LT(got, 2 * WordBase) << "x=" << x << " k=" << k;
+            ASSERT_EQ(got % WordBase, want) << "x=" << x << " k=" << k;
+        }
+    }
 }
 
 TEST(DivideExactly, EveryLengthOfDivisorAndQuotient) {
@@ -120,9 +164,9 @@ TEST(DivideExactly, EveryWordCountOfDivisorAsGivenAndScaled) {
 }
 
 // The largest words: words of W - 1 in divisor and quotient (the largest
-// products and carries), a divisor whose lowest word is 1 or W - 1, and a
-// one-word divisor under a dividend of 64 words, whose quotient has a word
-// for the record's three-limb top.
+// products, carries and digits), a divisor whose lowest word is 1 or W - 1,
+// and a one-word divisor under a dividend of 64 words, whose quotient has a
+// word for the record's three-limb top.
 TEST(DivideExactly, LargestWordsAndLongestQuotients) {
     for (int qd : {5, 16, 17, 32, 100, 500, 508, 1000}) {
         for (int cd : {1, 4, 16, 17, 100, 500, 508, 1000}) {
