@@ -93,9 +93,16 @@
 // -----------
 // If x*q_0 ≡ 1 (mod 10^k), then x*(2 - q_0*x) ≡ 1 (mod 10^(2k)): with e =
 // 1 - q_0*x, a multiple of 10^k, q_0*x*(2 - q_0*x) = (1 - e)*(1 + e) =
-// 1 - e^2. The last digit gives the start, modulo 10 (1, 3, 7, 9 are their
-// own inverses or each other's: 3*7 = 21, 9*9 = 81); four doublings reach
-// 16 digits. F, modulo 2^64, is found the same way from x = 5^16 itself,
+// 1 - e^2. The plain way starts from the last digit, modulo 10 (1, 3, 7, 9
+// are their own inverses or each other's: 3*7 = 21, 9*9 = 81), and four
+// doublings reach 16 digits. The columns start from a table of the inverses
+// modulo 100, take one doubling to 10^4 in 32 bits (q_0 mod 10^4 times x <
+// 100, and x times 10002 - (that mod 10^4), are below 10^4*100 + 10002*100
+// < 2^32), and then one step of order four: with e = 1 - q_0*x, now a
+// multiple of 10^4, q_0*x*(1 + e)*(1 + e^2) = (1 - e)*(1 + e)*(1 + e^2) =
+// 1 - e^4 ≡ 1 (mod 10^16). e is taken as W + 1 - (q_0*x mod W), in 1 .. W
+// as q_0*x ≡ 1 (mod 10^4), so every product of the step is below (W + 1)^2
+// < 2^107. F, modulo 2^64, is found by doublings from x = 5^16 itself,
 // right modulo 2^3 as every odd square is 1 mod 8: five doublings reach 96
 // bits.
 //
@@ -157,8 +164,8 @@ constexpr uint64_t PowerOfFive(int k) {
 static_assert(PowerOfTwo(WordDigits) * PowerOfFive(WordDigits) == WordBase,
               "W = 2^16 * 5^16: the scaling makes the divisor's factors a power of W, and the "
               "carry is an exact quotient by 2^16 and by 5^16");
-static_assert((Uint128{WordBase} - 1) * (WordBase - 1) < (Uint128{1} << ProductBits),
-              "a product of two words is one SplitProduct takes");
+static_assert((Uint128{WordBase} + 1) * (WordBase + 1) < (Uint128{1} << ProductBits),
+              "a product of two words, or of two numbers up to W + 1, is one SplitProduct takes");
 constexpr uint64_t MaxScale = PowerOfTwo(WordDigits - 1) * PowerOfFive(WordDigits);
 static_assert(MaxScale == WordBase / 2,
               "the largest scale is W/2, so the scaled words stay below W^2/2");
@@ -189,7 +196,7 @@ static_assert(Uint128{MaxScale} * (WordBase - 1) < (Uint128{1} << 127), "O fits 
 static_assert(MaxDigit / WordBase == 4 && 4 + 1 < WordBase,
               "a_j <= 4, so word j, at most W + 4, takes at most one subtraction of W");
 
-// (x*y) mod W, for x, y < W.
+// (x*y) mod W, for x*y < 2^ProductBits (x, y <= W among them).
 uint64_t MulModWord(uint64_t x, uint64_t y) {
     uint64_t low;
     SplitProduct(Uint128{x} * y, low);
@@ -205,6 +212,37 @@ uint64_t InverseModWord(uint64_t h) {
         x = MulModWord(x, hx <= 2 ? 2 - hx : WordBase + 2 - hx);
     }
     return x;
+}
+
+// Inverses modulo 100: entry r holds x with r*x ≡ 1 (mod 100) for r coprime
+// to 10, and 0 for the others.
+struct InversesMod100 {
+    uint8_t of[100];
+};
+constexpr InversesMod100 MakeInversesMod100() {
+    InversesMod100 t{};
+    for (int r = 0; r < 100; ++r) {
+        for (int x = 1; x < 100; ++x) {
+            if (r * x % 100 == 1) t.of[r] = static_cast<uint8_t>(x);
+        }
+    }
+    return t;
+}
+constexpr InversesMod100 Mod100 = MakeInversesMod100();
+static_assert(Mod100.of[3] == 67 && Mod100.of[99] == 99 && Mod100.of[10] == 0,
+              "3*67 = 201 and 99*99 = 9801; 10 has no inverse");
+static_assert(uint64_t{LimbBase} * 100 + (LimbBase + 2) * uint64_t{100} < (uint64_t{1} << 32),
+              "the doubling to 10^4 stays within 32 bits");
+
+// InverseModWord's result in fewer steps (see above): modulo 100 from the
+// table, 10^4 by one doubling in 32 bits, 10^16 by one step of order four.
+uint64_t InverseModWordFast(uint64_t h) {
+    constexpr uint32_t Limb = LimbBase;
+    const uint32_t x2 = Mod100.of[h % 100];
+    const auto h4 = static_cast<uint32_t>(h % Limb);
+    const uint32_t x4 = x2 * (Limb + 2 - h4 * x2 % Limb) % Limb;
+    const uint64_t e = WordBase + 1 - MulModWord(h, x4);  // ≡ 1 - h*x4 (mod W)
+    return MulModWord(MulModWord(x4, e + 1), MulModWord(e, e) + 1);
 }
 
 // x mod (W - 1), for a sum x of words: a number mod W - 1 is its sum of
@@ -437,7 +475,7 @@ struct ColumnConstants {
 };
 ColumnConstants ConstantsOf(uint64_t v0) {
     uint64_t high;
-    const WordFactor inverse = MakeWordFactor(InverseModWord(v0), high);
+    const WordFactor inverse = MakeWordFactor(InverseModWordFast(v0), high);
     uint64_t unused;
     return {inverse, MakeWordFactor(high, unused)};
 }
