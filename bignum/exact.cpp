@@ -82,12 +82,15 @@
 // Why every value fits its word
 // -----------------------------
 // Every word of p and q is at most W - 1, n <= WideWords, and every digit
-// is at most 4W. C_j <= 4n*W + E = Cmax, by induction: C_0 = E - G <= E, and
-// C_(j+1) = Y/W with Y <= n*4W*(W - 1) + Cmax + E*(W - 1) = W*(4n*W + E) =
-// W*Cmax (the n products D_k*q_i, i <= n - 1, and O - P_j <= O). E <= W/2,
-// so Cmax <= 4*WideWords*W + W/2 < 2^64, and Z_j <= Y <= W*Cmax < 2^128.
-// The scaled words' products q_i*c <= (W - 1)*W/2 are below W^2, which
-// SplitProduct takes.
+// is at most 4W. A column's sum takes at most n - 1 products D_k*q_(j-k) (k
+// < j and j - k < n), each at most 4W*(W - 1), before its digit, and the
+// digit's own, D_j*q_0, after it: n in all. Nothing is ever subtracted but
+// P_j, from O >= P_j, so no sum is negative and an unsigned word holds it.
+// C_j <= 4n*W + E = Cmax, by induction: C_0 = E - G <= E, and C_(j+1) = Y/W
+// with Y <= n*4W*(W - 1) + Cmax + E*(W - 1) = W*(4n*W + E) = W*Cmax (the n
+// products, and O - P_j <= O). E <= W/2, so Cmax <= 4*WideWords*W + W/2 <
+// 2^64, and Z_j <= Y <= W*Cmax < 2^128. The scaled words' products q_i*c <=
+// (W - 1)*W/2 are below W^2, which SplitProduct takes.
 //
 // The inverse
 // -----------
@@ -193,8 +196,8 @@ constexpr Uint128 MaxCarry = Uint128{MaxDigit} * WideWords + MaxScale;
 static_assert(MaxCarry < (Uint128{1} << 64),
               "Cmax < 2^64: a carry is a 64-bit word, and Z_j <= Y <= W*Cmax < 2^128");
 static_assert(Uint128{MaxScale} * (WordBase - 1) < (Uint128{1} << 127), "O fits 128 bits");
-static_assert(MaxDigit / WordBase == 4 && 4 + 1 < WordBase,
-              "a_j <= 4, so word j, at most W + 4, takes at most one subtraction of W");
+static_assert(MaxDigit + 4 < 5 * Uint128{WordBase},
+              "D_j + e_j <= 4W + 4 < 5W: every e_j, the carry between words, is at most 4");
 
 // (x*y) mod W, for x*y < 2^ProductBits (x, y <= W among them).
 uint64_t MulModWord(uint64_t x, uint64_t y) {
