@@ -60,9 +60,11 @@
 // p_(j+1)*c*W^j with G = p_0*c/W, whole exactly when p_0*c ≡ 0 (mod W),
 // which p, a multiple of q, meets, and anything else is refused; so the
 // columns take P_j = p_(j+1)*c, E = c and G, and P_j <= (W - 1)*c = O, G <
-// c = E. For q coprime to 10, P_j = p_j, E = 1 and G = 0. A divisor with a
-// or b of 16 or more (q_0 = 0 among them) takes the long division, whose
-// remainder must be 0. m is taken from p and q, as Q is the same.
+// c = E. For q coprime to 10, P_j = p_j, E = 1 and G = 0. Either way O - P_j
+// = E*(W - 1 - x) for the word x of p that P_j is made of: one product, no
+// subtraction in 128 bits. A divisor with a or b of 16 or more (q_0 = 0
+// among them) takes the long division, whose remainder must be 0. m is taken
+// from p and q, as Q is the same.
 //
 // One column's digit and carry
 // ----------------------------
@@ -195,7 +197,6 @@ static_assert(MaxDigit == 2 * (2 * WordBase - 1) + 2,
 constexpr Uint128 MaxCarry = Uint128{MaxDigit} * WideWords + MaxScale;
 static_assert(MaxCarry < (Uint128{1} << 64),
               "Cmax < 2^64: a carry is a 64-bit word, and Z_j <= Y <= W*Cmax < 2^128");
-static_assert(Uint128{MaxScale} * (WordBase - 1) < (Uint128{1} << 127), "O fits 128 bits");
 static_assert(MaxDigit + 4 < 5 * Uint128{WordBase},
               "D_j + e_j <= 4W + 4 < 5W: every e_j, the carry between words, is at most 4");
 
@@ -493,12 +494,12 @@ void HenselColumns(const uint64_t* x, int words, uint64_t scale, uint64_t start,
     const ColumnConstants k = ConstantsOf(rv[n - 1]);
     const uint64_t v0 = rv[n - 1];
     const uint64_t v1 = n > 1 ? rv[n - 2] : 0;
-    const Uint128 top = Uint128{Scaled ? scale : 1} * (WordBase - 1);  // O
     uint64_t carry = start;
     uint64_t last = 0;  // D_(j-1)
     for (int j = 0; j < m; ++j) {
+        // O - P_j, as E*(W - 1 - x_j) (see above).
         const uint64_t pj = j < words ? x[j] : 0;
-        Uint128 z = top - (Scaled ? Uint128{pj} * scale : pj);
+        Uint128 z = Scaled ? Uint128{scale} * (WordBase - 1 - pj) : Uint128{WordBase - 1 - pj};
         // The products first, the newest digit's last, then the carry: only
         // those two wait for the column below.
         const int low = j - n + 1 > 0 ? j - n + 1 : 0;
