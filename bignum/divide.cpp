@@ -173,8 +173,8 @@ void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, Wid
     const int n = q.length;
     const int m = p.length;
     if (n == 1 && q.word[0] == 0) Fail(CodeArithmeticContract, sites::DivideByZero);
-    if (quot != nullptr) std::memset(quot, 0, sizeof *quot);
-    std::memset(&rem, 0, sizeof rem);
+    if (quot != nullptr) ZeroFill(*quot);
+    ZeroFill(rem);
     if (quot != nullptr) quot->length = 1;
     if (m < n) {
         rem = p;

@@ -94,6 +94,17 @@
 // 2^64, and Z_j <= Y <= W*Cmax < 2^128. The scaled words' products q_i*c <=
 // (W - 1)*W/2 are below W^2, which SplitProduct takes.
 //
+// Small values
+// ------------
+// A p below 2^64 (bignum/record.cpp reads it, from at most five limbs) is
+// divided in 64 bits: a q of 2^64 or more is larger than p and divides it
+// only when p is 0; a q of 0 divides only p = 0, the quotient 1 as DivMod
+// gives it; any other q divides p exactly when p mod q is 0, and then the
+// quotient floor(p / q) <= p < 2^64 is written by SetSmallValue, which takes
+// any 64-bit value. These are DivMod's quotients, and its refusals. A larger
+// p takes DivMod when q has one limb, and else the columns above (or the long
+// division).
+//
 // The inverse
 // -----------
 // If x*q_0 ≡ 1 (mod 10^k), then x*(2 - q_0*x) ≡ 1 (mod 10^(2k)): with e =
@@ -291,7 +302,7 @@ void DivideLong(const WideNumber& p, const WideNumber& q, WideNumber& quot) {
 // out := x*c/W for 1 < c <= W/2; returns false, out unspecified, when the
 // product's lowest word is not 0.
 bool ScaleDown(const WideNumber& x, uint64_t c, WideNumber& out) {
-    std::memset(&out, 0, sizeof out);
+    ZeroFill(out);
     uint64_t low;
     uint64_t carry = SplitProduct(Uint128{x.word[0]} * c, low);
     if (low != 0) return false;
@@ -357,7 +368,7 @@ void DivideExactWordsPlain(const WideNumber& p, const WideNumber& q, WideNumber&
         DivideLong(p, q, quot);
         return;
     }
-    std::memset(&quot, 0, sizeof quot);
+    ZeroFill(quot);
     if (f.twos == 0 && f.fives == 0) {
         HenselDividePlain(p, q, quot);
     } else {
@@ -580,7 +591,7 @@ void DivideByColumns(const BigNumber& p, const BigNumber& q, BigNumber& quot) {
                             digits);
     }
     // p and q are read: quot, which may be either, is built from here.
-    std::memset(quot.word, 0, sizeof quot.word);
+    ZeroFill(quot);
     const uint64_t quotSum = WriteDigits(digits, m, quot);
     if (!ProductAgrees(pSum, qSum, quotSum)) Fail(CodeArithmeticContract, sites::DivideInexact);
     SetCanonicalLength(quot, std::min(LimbsPerWord * m, MaxLimbs));
@@ -599,16 +610,16 @@ void DivideExactlyPlain(const BigNumber& p, const BigNumber& q, BigNumber& quot)
 }
 
 void DivideExactly(const BigNumber& p, const BigNumber& q, BigNumber& quot) {
-    if (p.word[0] <= LimbsPerWord) {
-        // A value below W: one division in 64 bits.
-        const uint64_t pv = SmallValue(p);
-        if (q.word[0] > LimbsPerWord) {
-            // q > p divides p only when p is 0.
+    uint64_t pv;
+    if (ReadSmallValue(p, pv)) {
+        // A value below 2^64: one division in 64 bits.
+        uint64_t qv;
+        if (!ReadSmallValue(q, qv)) {
+            // q >= 2^64 > p divides p only when p is 0.
             if (pv != 0) Fail(CodeArithmeticContract, sites::DivideInexact);
             SetSmallValue(quot, 0);
             return;
         }
-        const uint64_t qv = SmallValue(q);
         if (qv == 0) {
             // 0/0 is 1, as DivMod gives it; no other p has a quotient by 0.
             if (pv != 0) Fail(CodeArithmeticContract, sites::DivideByZero);

@@ -29,7 +29,10 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "bignum/bignum.h"
 
@@ -79,21 +82,60 @@ inline int DigitCount(uint64_t v) {
     return t;
 }
 
+// ---- zero-filling a whole record ----
+
+// Overwrites every byte of r, a BigNumber or a WideNumber, with 0: the fill
+// that the record discipline asks for before a result is built. Plain 8-byte
+// stores, unrolled whole, which the compiler merges into vector stores (16
+// bytes on x86-64 and arm64); left as a loop, or written as std::memset, GCC
+// makes it one string instruction (rep stos), which costs more to start on
+// x86-64 than the 32 stores take: the stores halved the time of a reduction
+// of 1 to 4 digits (bench/arith.sh). A compiler may still call memset for it:
+// the bytes are the same.
+template <typename Record>
+inline void ZeroFill(Record& r) {
+    static_assert(std::is_trivially_copyable_v<Record> && sizeof(Record) % 8 == 0,
+                  "a record is whole 8-byte stores of plain data");
+    auto* bytes = reinterpret_cast<unsigned char*>(&r);
+    constexpr uint64_t zero = 0;
+#pragma GCC unroll 128
+    for (size_t at = 0; at < sizeof(Record); at += sizeof zero)
+        std::memcpy(bytes + at, &zero, sizeof zero);
+}
+static_assert(sizeof(BigNumber) / 8 <= 128 && sizeof(WideNumber) / 8 <= 128,
+              "the unrolling covers a whole record");
+
 // ---- canonical lengths ----
 
 // Sets n's length to the highest index from top down to 1 whose limb is not
 // 0 (1 for zero). The caller guarantees every limb above top is 0.
 void SetCanonicalLength(BigNumber& n, int top);
 
-// The value of a record of at most LimbsPerWord limbs, below WordBase.
-uint64_t SmallValue(const BigNumber& n);
-
-// n := value, zero-filled first and canonical, for value < WordBase.
-void SetSmallValue(BigNumber& n, uint64_t value);
-
 // Sets w's length to the highest count from top down to 1 whose top word is
 // not 0 (1 for zero). The caller guarantees every word from index top up is 0.
 void SetWideLength(WideNumber& w, int top);
+
+// ---- small values: below 2^64 ----
+//
+// A small value is one below 2^64, which a 64-bit word holds; it has at most
+// SmallLimbs = 5 limbs, as R^4 = 10^16 <= 2^64 - 1 < 10^20 = R^5 (proof in
+// bignum/record.cpp).
+constexpr int SmallLimbs = LimbsPerWord + 1;
+
+// True when the canonical n is small, with its value in value (left as it
+// was otherwise). One limb is read alone; any other length of at most
+// SmallLimbs, limbs 1 .. SmallLimbs whatever the length (those above it are
+// 0), four at a time.
+bool ReadSmallValue(const BigNumber& n, uint64_t& value);
+
+// n := value, zero-filled first and canonical, for any 64-bit value: one
+// limb by itself, any other value's five limbs at once, with no loop.
+void SetSmallValue(BigNumber& n, uint64_t value);
+
+// ReadSmallValue's and SetSmallValue's results limb by limb, from the top
+// and from the bottom: the references they are tested against.
+bool ReadSmallValuePlain(const BigNumber& n, uint64_t& value);
+void SetSmallValuePlain(BigNumber& n, uint64_t value);
 
 // ---- 128-by-64 division ----
 

@@ -1,14 +1,12 @@
 // Addition, multiplication by one limb-sized factor, and subtraction of a
 // number moved up by whole limbs. Each checks its operands against the record
 // before it writes anything.
-#include <cstring>
-
 #include "bignum/internal.h"
 
 void AddNumbers(BigNumber a, BigNumber b, BigNumber& out) {
     const int m = a.word[0] > b.word[0] ? a.word[0] : b.word[0];
     if (m > OperandLimbs) Fail(CodeArithmeticContract, sites::AddOperand);
-    std::memset(out.word, 0, sizeof out.word);
+    ZeroFill(out);
     for (int i = 1; i <= m; ++i) {
         // out.word[i] holds the previous carry; the sum is at most 19999.
         const int t = out.word[i] + a.word[i] + b.word[i];
@@ -27,7 +25,7 @@ void MulByDigit(const BigNumber& p, int32_t factor, BigNumber& out) {
         out = p;  // a whole-record copy keeps the words above the length at 0
         return;
     }
-    std::memset(out.word, 0, sizeof out.word);
+    ZeroFill(out);
     if (factor == 0) {
         out.word[0] = 1;
         return;

@@ -60,7 +60,6 @@
 // words above n were 0, so are the results' above what is written.
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #include "bignum/internal.h"
 
@@ -112,7 +111,7 @@ void SetWideLength(WideNumber& w, int top) {
 }
 
 void PackNumber(const BigNumber& n, WideNumber& w) {
-    std::memset(&w, 0, sizeof w);
+    ZeroFill(w);
     const int limbs = n.word[0];
     const int16_t* limb = n.word + 1;  // limb[k] is limb k + 1
     const int full = limbs / LimbsPerWord;
@@ -136,7 +135,7 @@ void UnpackNumber(const WideNumber& w, BigNumber& n) {
         (words == RecordWideWords && w.word[words - 1] >= TopWordLimit)) {
         Fail(CodeArithmeticContract, sites::WideResult);
     }
-    std::memset(n.word, 0, sizeof n.word);
+    ZeroFill(n);
     int16_t* limb = n.word + 1;
     for (int j = 0; j < words; ++j) {
         const uint64_t v = w.word[j];

@@ -93,6 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check("MulByDigit", out, want.v, ma.v, mb.v);
     }
 
+    // A value below 2^64 is read alike by both readers, and written back
+    // alike by both writers; a larger one is refused by both.
+    uint64_t small = 0;
+    uint64_t smallPlain = 0;
+    const bool isSmall = ReadSmallValue(a, small);
+    if (isSmall != ReadSmallValuePlain(a, smallPlain) || (isSmall && small != smallPlain) ||
+        isSmall != (mpz_sizeinbase(ma.v, 2) <= 64)) {
+        std::fprintf(stderr, "ReadSmallValue wrong\n a=%s\n", MpzString(ma.v).c_str());
+        std::abort();
+    }
+    if (isSmall) {
+        SetSmallValue(out, small);
+        Check("SetSmallValue", out, ma.v, ma.v, mb.v);
+        SetSmallValuePlain(out, small);
+        Check("SetSmallValuePlain", out, ma.v, ma.v, mb.v);
+    }
+
     // Packed and unpacked again, the record is the same.
     WideNumber wa;
     WideNumber wb;
@@ -211,6 +228,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "DivideWide wrong: hi=%llu lo=%llu d=%llu\n",
                      static_cast<unsigned long long>(hi), static_cast<unsigned long long>(lo),
                      static_cast<unsigned long long>(d));
+        std::abort();
+    }
+
+    // The common divisor's two finishes in 64-bit words, on two of those
+    // words, agree with each other and GMP.
+    const uint64_t g1 = GcdOfWords(lo, hi);
+    mpz_set_ui(want.v, lo);
+    mpz_set_ui(want2.v, hi);
+    mpz_gcd(want.v, want.v, want2.v);
+    if (g1 != GcdOfWordsPlain(lo, hi) || g1 != mpz_get_ui(want.v)) {
+        std::fprintf(stderr, "GcdOfWords wrong: %llu, %llu\n", static_cast<unsigned long long>(lo),
+                     static_cast<unsigned long long>(hi));
         std::abort();
     }
     return 0;

@@ -111,8 +111,33 @@
 // show in them), one step is taken by division, (u, v) -> (v, u mod v). Each
 // pass therefore takes at least one of Euclid's steps and makes v smaller, so
 // the loop ends; the working values pass through Euclid's own remainders,
-// and the result is the same. Values of one word (below 10^16) finish in
-// 64-bit words; values of two words have exact windows.
+// and the result is the same. Two values below 2^64 (read from records of at
+// most five limbs, bignum/record.cpp) are not packed: they finish in 64-bit
+// words by the binary steps below, and so do working values of one word
+// (below 10^16); values of two words have exact windows.
+//
+// The finish in 64-bit words
+// ---------------------------
+// GcdOfWords takes any u, v below 2^64 by the binary steps, which need no
+// division; GcdOfWordsPlain, Euclid's steps, is its reference. gcd(u, 0) =
+// u and gcd(0, v) = v are returned at once. For u, v > 0, let s = v2(u | v)
+// = min(v2(u), v2(v)), v2 the count of trailing zero bits. Then gcd(u, v) =
+// 2^s * gcd(u/2^s, v/2^s), at most one of u/2^s, v/2^s is even, and the
+// gcd of an odd number with another does not change when the other's
+// factors of 2 are removed: gcd(u, v) = 2^s * gcd(u', v'), with u', v' the
+// odd parts of u and v. For odd u and v, a step replaces them by m = min(u,
+// v) and d/2^z, where d = |u - v| and z = v2(d): gcd(u, v) = gcd(m, d), by
+// Euclid's subtraction, and as m is odd, gcd(m, d) = gcd(m, d/2^z). Both
+// new values are odd again, and d = 0 ends the steps with u = v = gcd(u',
+// v'). The result, 2^s times that, is the gcd Euclid's steps give. Bounds:
+// the difference kept is the larger value less the smaller, so nothing
+// wraps; u - v modulo 2^64, which is d or its negation, has d's trailing
+// zeros; every value stays at most max(u, v) < 2^64; and the result divides
+// u and v, so it is at most min(u, v) and its shift by s loses no bit. Each
+// step at least halves the product of the two values, as m*d/2^z <=
+// m*(max(u, v) - m)/2 < m*max(u, v)/2; the first product is below 2^128 and
+// every product at least 1, so at most 127 steps come before d = 0: the
+// finish ends.
 //
 // Why every value fits its word
 // -----------------------------
@@ -135,6 +160,7 @@
 // for a quotient of 1 needs (a y below z then wraps y - z to 2^64 - (z - y)
 // >= 2^63 >= z), and what leaves room for the 1 that a shifted end takes.
 // The combination's own bounds are stated with it.
+#include <bit>
 #include <utility>
 
 #include "bignum/internal.h"
@@ -364,18 +390,11 @@ bool ProveSteps(const Window& w, Cofactors& out) {
     return true;
 }
 
-// g := gcd(u, v) for values below 10^16, by Euclid's steps in 64-bit words.
-// A remainder u - v below v is the remainder of a quotient of 1, found with
-// no division; u < v wraps u - v to above v, and then u % v = u swaps them.
-void FinishInWords(uint64_t u, uint64_t v, BigNumber& g) {
-    while (v != 0) {
-        uint64_t r = u - v;
-        if (r >= v) r = u % v;
-        u = v;
-        v = r;
-    }
-    SetSmallValue(g, u);
-}
+static_assert(WordBase <= (Uint128{1} << 64),
+              "a working value of one word is a 64-bit value, which the binary steps take");
+
+// g := gcd(u, v), by the binary steps in 64-bit words (see above).
+void FinishInWords(uint64_t u, uint64_t v, BigNumber& g) { SetSmallValue(g, GcdOfWords(u, v)); }
 
 bool IsZeroWide(const WideNumber& n) { return n.length == 1 && n.word[0] == 0; }
 
@@ -391,8 +410,10 @@ int CompareWide(const WideNumber& x, const WideNumber& y) {
 }  // namespace
 
 void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g) {
-    if (a.word[0] <= LimbsPerWord && b.word[0] <= LimbsPerWord) {
-        FinishInWords(SmallValue(a), SmallValue(b), g);
+    uint64_t x;
+    uint64_t y;
+    if (ReadSmallValue(a, x) && ReadSmallValue(b, y)) {
+        FinishInWords(x, y, g);
         return;
     }
     // The working values u >= v, combined in place, and a spare for the
@@ -401,7 +422,8 @@ void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g)
     WideNumber second;
     PackNumber(a, first);
     PackNumber(b, second);
-    WideNumber spare{};  // zeros, made canonical by the length
+    WideNumber spare;
+    ZeroFill(spare);  // zeros, made canonical by the length
     spare.length = 1;
     WideNumber* u = &first;
     WideNumber* v = &second;
@@ -424,6 +446,43 @@ void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g)
         }
     }
     UnpackNumber(*u, g);
+}
+
+uint64_t GcdOfWords(uint64_t u, uint64_t v) {
+    if (u == 0) return v;
+    if (v == 0) return u;
+    const int shift = std::countr_zero(u | v);
+    u >>= std::countr_zero(u);
+    v >>= std::countr_zero(v);
+    for (;;) {
+        // u and v are odd. Both differences are formed, and the smaller
+        // value and |u - v| selected from them, which the compiler does with
+        // conditional moves: a branch on u < v would be a coin toss. u - v
+        // modulo 2^64 has the trailing zeros of |u - v|, so they are counted
+        // beside the selection, not after it.
+        const uint64_t down = u - v;
+        const uint64_t up = v - u;
+        const int zeros = std::countr_zero(down);
+        const bool below = u < v;
+        const uint64_t smaller = below ? u : v;
+        const uint64_t distance = below ? up : down;
+        if (distance == 0) return smaller << shift;
+        u = smaller;
+        v = distance >> zeros;
+    }
+}
+
+uint64_t GcdOfWordsPlain(uint64_t u, uint64_t v) {
+    if (u < v) std::swap(u, v);
+    // Once u >= v, a remainder u - v below v is the remainder of a quotient
+    // of 1, found with no division; after each step u > v again.
+    while (v != 0) {
+        uint64_t r = u - v;
+        if (r >= v) r = u % v;
+        u = v;
+        v = r;
+    }
+    return u;
 }
 
 void GreatestCommonDivisorPlain(const BigNumber& a, const BigNumber& b, BigNumber& g) {

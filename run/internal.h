@@ -1,6 +1,8 @@
-// Internal to the reduction driver: the plain reference of the common
-// divisor, for the tests, fuzzers and benchmarks.
+// Internal to the reduction driver: the common divisor's finish in 64-bit
+// words, and the plain references, for the tests, fuzzers and benchmarks.
 #pragma once
+
+#include <cstdint>
 
 #include "run/run.h"
 
@@ -8,3 +10,12 @@
 // with g := x + y: the reference the fast divisor is tested against. Operands
 // of at most OperandLimbs limbs (the sum's limit).
 void GreatestCommonDivisorPlain(const BigNumber& a, const BigNumber& b, BigNumber& g);
+
+// gcd(u, v) for any 64-bit values (0 when both are 0), by the binary steps:
+// subtractions and shifts, no division (run/gcd.cpp). The common divisor
+// finishes with it.
+uint64_t GcdOfWords(uint64_t u, uint64_t v);
+
+// The same by Euclid's steps, each remainder by a division unless the
+// quotient is 1: the reference GcdOfWords is tested against.
+uint64_t GcdOfWordsPlain(uint64_t u, uint64_t v);

@@ -1,4 +1,12 @@
-// Equality, order and the shifted three-way comparison, checked against GMP.
+// Equality, order and the shifted three-way comparison, checked against GMP;
+// the canonical zero; and small values (below 2^64) read from and written to
+// records, against GMP and the limb-by-limb references.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bignum/internal.h"
 #include "support.h"
 
 namespace {
@@ -87,6 +95,101 @@ TEST(Record, MakeZeroClearsEveryWord) {
     MakeZero(n);
     EXPECT_EQ(n.word[0], 1);
     EXPECT_TRUE(IsCanonical(n));
+}
+
+// ---- small values ----
+
+// SetSmallValue writes v canonically, as the plain loop does, over a record
+// full of junk; ReadSmallValue, and its reference, read it back.
+void CheckSmallValue(uint64_t v) {
+    const std::string text = std::to_string(v);
+    BigNumber fast, plain;
+    for (auto& w : fast.word) w = -1;
+    for (auto& w : plain.word) w = -1;
+    SetSmallValue(fast, v);
+    SetSmallValuePlain(plain, v);
+    ASSERT_TRUE(IsCanonical(fast)) << text;
+    ASSERT_EQ(ToDecimal(fast), text);
+    ASSERT_TRUE(IsEqual(fast, plain)) << text;
+    ASSERT_EQ(ToDecimal(plain), text);
+    const BigNumber n = FromDecimal(text);
+    uint64_t read = ~v;
+    uint64_t readPlain = ~v;
+    ASSERT_TRUE(ReadSmallValue(n, read)) << text;
+    ASSERT_EQ(read, v);
+    ASSERT_TRUE(ReadSmallValuePlain(n, readPlain)) << text;
+    ASSERT_EQ(readPlain, v);
+}
+
+// A record that is not small is refused by both readers, its value untouched.
+void CheckNotSmall(const std::string& text) {
+    const BigNumber n = FromDecimal(text);
+    uint64_t read = 12345;
+    uint64_t readPlain = 12345;
+    EXPECT_FALSE(ReadSmallValue(n, read)) << text;
+    EXPECT_FALSE(ReadSmallValuePlain(n, readPlain)) << text;
+    EXPECT_EQ(read, 12345U) << text;
+    EXPECT_EQ(readPlain, 12345U) << text;
+}
+
+TEST(SmallValue, EdgesOfEveryLimbCountAndOf64Bits) {
+    std::vector<uint64_t> values = {0,
+                                    1,
+                                    9,
+                                    9999,
+                                    10000,
+                                    10001,
+                                    99999,
+                                    ~uint64_t{0},
+                                    ~uint64_t{0} - 1,
+                                    uint64_t{1} << 63,
+                                    18440000000000000000ULL,   // top limb 1844
+                                    18446744073709551615ULL};  // 2^64 - 1
+    uint64_t ten = 1;
+    for (int k = 0; k <= 19; ++k, ten *= 10) {
+        for (uint64_t v : {ten - 1, ten, ten + 1, 9 * ten, 7 * ten + 3}) values.push_back(v);
+    }
+    for (int k = 0; k < 64; ++k) {
+        const uint64_t two = uint64_t{1} << k;
+        for (uint64_t v : {two - 1, two, two + 1}) values.push_back(v);
+    }
+    for (const uint64_t v : values) ASSERT_NO_FATAL_FAILURE(CheckSmallValue(v));
+    // Five limbs above 2^64 - 1, with the same top limb 1844 and above it;
+    // six limbs and more.
+    const std::string notSmall[] = {"18446744073709551616",      "18446744073709551617",
+                                    "18449999999999999999",      "18450000000000000000",
+                                    "99999999999999999999",      "100000000000000000000",
+                                    "1000000000000000000000000", std::string(1016, '9')};
+    for (const auto& t : notSmall) CheckNotSmall(t);
+}
+
+TEST(SmallValue, RandomValuesOfEveryWidth) {
+    std::mt19937_64 rng(TestSeed(0x5a11));
+    for (int bits = 1; bits <= 64; ++bits) {
+        for (int k = 0; k < 100; ++k) {
+            const uint64_t v = bits == 64 ? rng() : rng() >> (64 - bits);
+            ASSERT_NO_FATAL_FAILURE(CheckSmallValue(v));
+        }
+    }
+    // Five-limb records on both sides of 2^64: small exactly when GMP says.
+    Mpz top;
+    mpz_ui_pow_ui(top.v, 2, 64);
+    for (int k = 0; k < 2000; ++k) {
+        const auto width = static_cast<int>(rng() % 63);
+        Mpz v;
+        mpz_set_ui(v.v, rng() % (uint64_t{1} << width));
+        if (rng() % 2 != 0) {
+            mpz_add(v.v, top.v, v.v);
+        } else {
+            mpz_sub(v.v, top.v, v.v);
+            mpz_sub_ui(v.v, v.v, 1);
+        }
+        if (mpz_cmp(v.v, top.v) < 0) {
+            ASSERT_NO_FATAL_FAILURE(CheckSmallValue(std::stoull(v.Str())));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(CheckNotSmall(v.Str()));
+        }
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // factors of 2 and 5 on both sides of what the scaling takes, the largest
 // words, and the refusals when the divisor does not divide.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bignum/internal.h"
@@ -216,6 +218,21 @@ TEST(DivideExactly, BoundaryValues) {
         {"18", "6", "3"},
         {"9999999999999999", "3", "3333333333333333"},  // the largest one-word value
         {"10000000000000000", "10000000000000000", "1"},
+        // Below 2^64, in 64 bits; at 2^64 and above, on the record or packed.
+        {"18446744073709551615", "1", "18446744073709551615"},
+        {"18446744073709551615", "3", "6148914691236517205"},
+        {"18446744073709551615", "18446744073709551615", "1"},
+        {"18446744073709551615", "4294967297", "4294967295"},  // (2^32 + 1)(2^32 - 1)
+        {"18446744073709551614", "9223372036854775807", "2"},
+        {"9223372036854775808", "4294967296", "2147483648"},  // 2^63 / 2^32
+        {"10000000000000000000", "100000", "100000000000000"},
+        {"0", "18446744073709551616", "0"},
+        {"0", "18446744073709551615", "0"},
+        {"18446744073709551616", "1", "18446744073709551616"},
+        {"18446744073709551616", "2", "9223372036854775808"},
+        {"18446744073709551616", "4294967296", "4294967296"},
+        {"18446744073709551616", "18446744073709551616", "1"},
+        {"36893488147419103230", "18446744073709551615", "2"},
         {nines, "1", nines},
         {nines, "9", std::string(OperandDigits, '1')},
         {nines, nines, "1"},
@@ -235,6 +252,23 @@ TEST(DivideExactly, BoundaryValues) {
         DivideExactly(FromDecimal(c.p), FromDecimal(c.q), quot);
         EXPECT_EQ(ToDecimal(quot), c.quot);
         EXPECT_TRUE(IsCanonical(quot));
+    }
+}
+
+TEST(DivideExactly, RandomProductsAroundTwoToThe64) {
+    // Divisors (odd and even) and quotients of every width, whose products
+    // lie below 2^64, where the 64-bit path takes them, or up to 2^128.
+    std::mt19937_64 rng(TestSeed(0x64e));
+    const auto width = [&rng](int bits) { return bits == 64 ? rng() : rng() >> (64 - bits); };
+    const auto text = [](uint64_t v) { return Mpz(std::to_string(v)); };
+    for (int bits = 1; bits <= 64; ++bits) {
+        for (int k = 0; k < 40; ++k) {
+            const uint64_t q = std::max<uint64_t>(width(bits), 1);
+            const auto other = 1 + static_cast<int>(rng() % 64);
+            ASSERT_NO_FATAL_FAILURE(CheckExact(text(q), text(width(other))));
+            const auto room = 1 + static_cast<int>(rng() % (65 - bits));
+            ASSERT_NO_FATAL_FAILURE(CheckExact(text(q), text(width(room))));
+        }
     }
 }
 
@@ -263,6 +297,10 @@ TEST(DivideExactly, RefusesADivisorThatDoesNotDivide) {
     } cases[] = {
         {"13", "6", sites::DivideInexact},
         {"5", "0", sites::DivideByZero},
+        {"18446744073709551615", "0", sites::DivideByZero},
+        {"18446744073709551615", "18446744073709551614", sites::DivideInexact},
+        {"18446744073709551615", "18446744073709551616", sites::DivideInexact},
+        {"1", "18446744073709551616", sites::DivideInexact},
         {big, "0", sites::DivideByZero},
         {big, "7", sites::DivideInexact},
         {big, "98765432109876543", sites::DivideInexact},

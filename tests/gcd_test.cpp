@@ -2,6 +2,10 @@
 // equal values, no division at all, the longest chains of steps, and the
 // shapes where steps on the leading limbs cannot be proved. The fast divisor
 // and the plain loop must agree with each other and with GMP.
+#include <bit>
+#include <cstdint>
+#include <string>
+
 #include "run/internal.h"
 #include "support.h"
 
@@ -109,7 +113,7 @@ TEST(GreatestCommonDivisor, ShapesTheLeadingLimbsCannotDecide) {
         {Plus(Pow(10000, 250, 921), -1), Plus(Pow(10000, 250, 920), 1)},
         {Plus(Pow(10000, 250, 922), -1), Plus(Pow(10000, 250, 921), 1)},
         {Plus(Pow(10000, 250, 9999), -1), Plus(Pow(10000, 250, 9998), 1)},
-        {Mpz("9999999999999999"), Mpz("9999999999999998")},   // fits 64 bits whole
+        {Mpz("9999999999999999"), Mpz("9999999999999998")},   // one word
         {Mpz("10000000000000000"), Mpz("9999999999999999")},  // just past it
     };
     for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
@@ -221,6 +225,144 @@ TEST(GreatestCommonDivisor, WindowsExactOrNotAtTheirBoundary) {
          Mpz("1297424911540375304237008758232418361664402")},
     };
     for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+}
+
+TEST(GreatestCommonDivisor, RecordsAroundTwoToThe64) {
+    // Both below 2^64 (read from the records, no packing), one or both at
+    // 2^64 or above (packed), one zero, equal, and powers of two and ten.
+    const std::pair<const char*, const char*> cases[] = {
+        {"18446744073709551615", "18446744073709551614"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"18446744073709551615", "0"},
+        {"0", "18446744073709551615"},
+        {"18446744073709551616", "18446744073709551615"},
+        {"18446744073709551615", "18446744073709551616"},
+        {"18446744073709551616", "18446744073709551616"},
+        {"18446744073709551616", "9223372036854775808"},  // 2^64 and 2^63
+        {"9223372036854775808", "4294967296"},
+        {"18440000000000000000", "18446744073709551615"},
+        {"18449999999999999999", "18440000000000000000"},
+        {"10000000000000000000", "1000000000000000000"},  // 10^19, 10^18
+        {"100000000000000000000", "10000000000000000000"},
+        {"12200160415121876738", "7540113804746346429"},   // Fibonacci, below 2^64
+        {"19740274219868223167", "12200160415121876738"},  // the next pair, above
+        {"9999", "10000"},
+        {"99999", "10000"},
+        {"9999999999999999", "10000000000000000"},
+        {"99999999999999999999", "18446744073709551615"},
+    };
+    for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(Mpz(a), Mpz(b)));
+}
+
+TEST(GreatestCommonDivisor, RandomPairsOfUpToTwentyDigits) {
+    // Every digit count from 1 to 20 against every other, alone and with a
+    // common factor, so that pairs below 2^64, above it and across it come.
+    std::mt19937_64 rng(TestSeed(0x20d1));
+    const auto digits = [&rng](int count) {
+        std::string t(static_cast<size_t>(count), '0');
+        for (auto& c : t) c = static_cast<char>('0' + rng() % 10);
+        t[0] = static_cast<char>('1' + rng() % 9);
+        return Mpz(t);
+    };
+    for (int da = 1; da <= 20; ++da) {
+        for (int db = 1; db <= 20; ++db) {
+            ASSERT_NO_FATAL_FAILURE(CheckGcd(digits(da), digits(db)));
+            const Mpz g = digits(1 + static_cast<int>(rng() % 10));
+            Mpz a = digits(1 + static_cast<int>(rng() % 10)),
+                b = digits(1 + static_cast<int>(rng() % 10));
+            mpz_mul(a.v, a.v, g.v);
+            mpz_mul(b.v, b.v, g.v);
+            ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+        }
+    }
+}
+
+// ---- the finish in 64-bit words ----
+
+// gcd(u, v) in 64 bits: the binary steps, Euclid's steps and GMP agree.
+void CheckWordGcd(uint64_t u, uint64_t v) {
+    Mpz want;
+    mpz_gcd(want.v, Mpz(std::to_string(u)).v, Mpz(std::to_string(v)).v);
+    const uint64_t fast = GcdOfWords(u, v);
+    ASSERT_EQ(std::to_string(fast), want.Str()) << "u=" << u << " v=" << v;
+    ASSERT_EQ(GcdOfWordsPlain(u, v), fast) << "u=" << u << " v=" << v;
+}
+
+constexpr uint64_t Top = ~uint64_t{0};  // 2^64 - 1
+
+uint64_t PowerOf(uint64_t base, int e) {
+    uint64_t p = 1;
+    for (int i = 0; i < e; ++i) p *= base;
+    return p;
+}
+
+TEST(GcdOfWords, AgreesWithEuclidAndGmpAtTheEdges) {
+    const uint64_t f92 = 7540113804746346429ULL, f93 = 12200160415121876738ULL;  // Fibonacci
+    const std::pair<uint64_t, uint64_t> cases[] = {
+        {0, 0},
+        {0, 1},
+        {1, 0},
+        {0, Top},
+        {Top, 0},
+        {1, 1},
+        {Top, Top},
+        {Top, Top - 1},
+        {Top - 1, Top},
+        {Top, 1},
+        {1, Top},
+        {uint64_t{1} << 63, uint64_t{1} << 63},
+        {(uint64_t{1} << 63) + 5, 1},  // u < v with v above 2^63: u - v does not wrap past v
+        {1, (uint64_t{1} << 63) + 5},
+        {Top, (uint64_t{1} << 32) + 1},  // a factor of 2^64 - 1
+        {Top, 641 * 6700417ULL},
+        {uint64_t{3} << 40, uint64_t{9} << 35},  // shared factors of 2 and 3
+        {uint64_t{1} << 40, uint64_t{1} << 63},
+        {PowerOf(10, 16) - 1, PowerOf(10, 16)},
+        {PowerOf(10, 16), PowerOf(10, 16) - 1},
+        {PowerOf(10, 16), PowerOf(10, 19)},
+        {PowerOf(10, 19), Top},
+        {9999, 10000},
+        {99999, 12345},
+        {f93, f92},  // the longest chain of quotients of 1 below 2^64
+        {f92, f93},
+    };
+    for (const auto& [u, v] : cases) ASSERT_NO_FATAL_FAILURE(CheckWordGcd(u, v));
+}
+
+TEST(GcdOfWords, PowersOfTwoAndOfTen) {
+    for (int i = 0; i < 64; ++i) {
+        for (int j = 0; j < 64; j += 3) {
+            const uint64_t a = uint64_t{1} << i, b = uint64_t{1} << j;
+            ASSERT_NO_FATAL_FAILURE(CheckWordGcd(a, b));
+            ASSERT_NO_FATAL_FAILURE(CheckWordGcd(a * 3, b * 5));    // modulo 2^64
+            ASSERT_NO_FATAL_FAILURE(CheckWordGcd(a, Top - a + 1));  // 2^64 - a
+        }
+    }
+    for (int i = 0; i <= 19; ++i) {
+        for (int j = 0; j <= 19; ++j) {
+            ASSERT_NO_FATAL_FAILURE(CheckWordGcd(PowerOf(10, i), PowerOf(10, j)));
+            ASSERT_NO_FATAL_FAILURE(CheckWordGcd(PowerOf(10, i) - 1, PowerOf(10, j) + 1));
+        }
+    }
+}
+
+TEST(GcdOfWords, RandomValuesOfEveryWidth) {
+    // Values of every bit length, alone and as multiples of a common factor
+    // of every length, so that gcds of every size come out.
+    std::mt19937_64 rng(TestSeed(0x6cdb));
+    const auto width = [&rng](int bits) { return bits == 64 ? rng() : rng() >> (64 - bits); };
+    for (int bits = 1; bits <= 64; ++bits) {
+        for (int k = 0; k < 200; ++k) {
+            const int other = 1 + static_cast<int>(rng() % 64);
+            ASSERT_NO_FATAL_FAILURE(CheckWordGcd(width(bits), width(other)));
+            const uint64_t g = width(1 + static_cast<int>(rng() % bits));
+            const int room = 64 - std::bit_width(g);
+            if (g == 0 || room == 0) continue;
+            const uint64_t x = width(1 + static_cast<int>(rng() % room));
+            const uint64_t y = width(1 + static_cast<int>(rng() % room));
+            ASSERT_NO_FATAL_FAILURE(CheckWordGcd(g * x, g * y));
+        }
+    }
 }
 
 }  // namespace

@@ -65,7 +65,37 @@ const FaultCase kFaultCases[] = {
     {"interrupted truncate", {Call::Truncate, 1, EINTR}, 0, {}, true, 300},
     {"interrupted read", {Call::Read, 2, EINTR}, 0, {}, true, 300},
     {"interrupted write", {Call::Write, 1, EINTR}, 0, {}, true, 300},
-    {"interrupted close", {Call::Close, 2, EINTR}, 0, {}, true, 300},
+    {"interrupted close of the output",
+     {Call::Close, 2, EINTR},
+     EINTR,
+     sites::CloseOutput,
+     true,
+     300},
+    {"interrupted close of the input",
+     {Call::Close, 1, EINTR},
+     EINTR,
+     sites::CloseInput,
+     true,
+     300},
+    {"a read interrupted 63 times", {Call::Read, 2, EINTR, 0, 63}, 0, {}, true, 300},
+    {"a read interrupted for ever",
+     {Call::Read, 2, EINTR, 0, 1000},
+     EINTR,
+     sites::ReadInput,
+     true,
+     100},
+    {"a write interrupted for ever",
+     {Call::Write, 1, EINTR, 0, 1000},
+     EINTR,
+     sites::WriteFull,
+     true,
+     0},
+    {"an emptying interrupted for ever",
+     {Call::Truncate, 1, EINTR, 0, 1000},
+     EINTR,
+     sites::EmptyOutput,
+     false,
+     0},
 };
 
 // Runs the scenario with each fault in turn, over each table of file calls
@@ -128,7 +158,13 @@ const FaultCase kCompareFaultCases[] = {
     {"empty the output", {Call::Truncate, 1, EPERM}, EPERM, sites::EmptyOutput, false, 0},
     {"interrupted open", {Call::Open, 3, EINTR}, 0, {}, true, 300},
     {"interrupted read", {Call::Read, 17, EINTR}, 0, {}, true, 300},
-    {"interrupted close", {Call::Close, 1, EINTR}, 0, {}, true, 300},
+    {"interrupted close", {Call::Close, 1, EINTR}, EINTR, sites::CloseOutputToCompare, false, 0},
+    {"an open interrupted for ever",
+     {Call::Open, 3, EINTR, 0, 1000},
+     EINTR,
+     sites::OpenOutputToCompare,
+     false,
+     0},
 };
 
 TEST(Streams, EveryCallThatComparesTheOutputIsCheckedAndReported) {
@@ -494,7 +530,7 @@ std::string Observe(const FileCalls& calls, const TempDir& dir) {
 #ifdef LOWTERMS_KERNEL_CALLS
 TEST(Streams, TheKernelsCallsGiveWhatTheCLibrarysGive) {
     const auto tables = PlatformTables();
-    ASSERT_EQ(tables.size(), 2U);
+    ASSERT_EQ(tables.size(), 3U);
     // Two folders alike, one for each table.
     const auto observe = [](const FileCalls& calls) {
         TempDir dir;
@@ -504,8 +540,10 @@ TEST(Streams, TheKernelsCallsGiveWhatTheCLibrarysGive) {
         return Observe(calls, dir);
     };
     const std::string library = observe(tables[0].second);
-    const std::string kernel = observe(tables[1].second);
-    EXPECT_EQ(kernel, library);
+    for (size_t k = 1; k < tables.size(); ++k) {
+        SCOPED_TRACE(tables[k].first);
+        EXPECT_EQ(observe(tables[k].second), library);
+    }
     // Both saw the files as they are.
     EXPECT_NE(library.find("file: openRead 0 identify 0 itself kind 1 size 7"), std::string::npos)
         << library;

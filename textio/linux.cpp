@@ -42,6 +42,11 @@ long Syscall(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e
 #endif
 }
 
+// The error numbers of a call the kernel does not have, and of one a sandbox
+// forbids.
+constexpr int NoSuchCall = 38;   // ENOSYS
+constexpr int NotPermitted = 1;  // EPERM
+
 // 0 for a call that succeeded, else its error number.
 int ErrorOf(long result) { return result < 0 && result >= -4095 ? static_cast<int>(-result) : 0; }
 
@@ -60,6 +65,32 @@ uint64_t DeviceNumber(uint64_t major, uint64_t minor) {
     return (minor & 0xFF) | (major & 0xFFF) << 8 | (minor & ~uint64_t{0xFF}) << 12 |
            (major & ~uint64_t{0xFFF}) << 32;
 }
+
+// The kernel's struct stat of fstat, the fields this program reads, as each
+// processor lays it out (x86-64's own, and the generic one of arm64).
+#if defined(__x86_64__)
+struct KernelStat {
+    uint64_t dev, ino, nlink;
+    uint32_t mode, uid, gid, pad0;
+    uint64_t rdev;
+    int64_t size, blksize, blocks;
+    uint64_t times[6];
+    int64_t unused[3];
+};
+static_assert(sizeof(KernelStat) == 144, "x86-64's struct stat");
+#elif defined(__aarch64__)
+struct KernelStat {
+    uint64_t dev, ino;
+    uint32_t mode, nlink, uid, gid;
+    uint64_t rdev, pad1;
+    int64_t size;
+    int32_t blksize, pad2;
+    int64_t blocks;
+    uint64_t times[6];
+    uint32_t unused[2];
+};
+static_assert(sizeof(KernelStat) == 128, "the generic struct stat of arm64");
+#endif
 
 // The file types of stx_mode, as every Linux has them.
 constexpr unsigned TypeMask = 0170000;
@@ -102,29 +133,53 @@ int Write(FileHandle file, const void* bytes, int count, int& stored) {
 
 int Close(FileHandle file) { return ErrorOf(Syscall(__NR_close, file)); }
 
-// As textio/posix.cpp: the device and inode, the kind and a regular file's
-// size; a loop device is the file behind it when the kernel tells it.
-int Identify(FileHandle file, FileIdentity& id) {
-    struct statx info {};
-    const long asked = STATX_TYPE | STATX_INO | STATX_SIZE;
-    if (const int error = ErrorOf(Syscall(__NR_statx, file, reinterpret_cast<long>(""),
-                                          AT_EMPTY_PATH, asked, reinterpret_cast<long>(&info)))) {
-        return error;
-    }
-    const unsigned type = info.stx_mode & TypeMask;
+namespace {
+
+// The identity from the fields that statx and fstat both give.
+FileIdentity IdentityOf(uint64_t device, uint64_t inode, unsigned mode, uint64_t size) {
+    const unsigned type = mode & TypeMask;
     const FileKind kind = type == TypeRegular ? RegularFile
                           : type == TypeBlock ? BlockDevice
                                               : StreamFile;
-    id = FileIdentity{DeviceNumber(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, true,
-                      kind, kind == RegularFile ? info.stx_size : 0};
-    if (kind == BlockDevice) {
-        loop_info64 loop{};
-        if (ErrorOf(Syscall(__NR_ioctl, file, LOOP_GET_STATUS64, reinterpret_cast<long>(&loop))) ==
-            0) {
-            id.volume = loop.lo_device;
-            id.index = loop.lo_inode;
-        }
+    return FileIdentity{device, inode, true, kind, kind == RegularFile ? size : 0};
+}
+
+// A loop device is the file behind it, when the kernel tells it.
+void IdentifyLoopBacking(FileHandle file, FileIdentity& id) {
+    if (id.kind != BlockDevice) return;
+    loop_info64 loop{};
+    if (ErrorOf(Syscall(__NR_ioctl, file, LOOP_GET_STATUS64, reinterpret_cast<long>(&loop))) == 0) {
+        id.volume = loop.lo_device;
+        id.index = loop.lo_inode;
     }
+}
+
+}  // namespace
+
+// As textio/posix.cpp: the device and inode, the kind and a regular file's
+// size; a loop device is the file behind it when the kernel tells it. By
+// statx, which every kernel since 4.11 has, else (a kernel without it, or a
+// sandbox that forbids it) by fstat.
+int Identify(FileHandle file, FileIdentity& id) {
+    struct statx info {};
+    const long asked = STATX_TYPE | STATX_INO | STATX_SIZE;
+    const int error = ErrorOf(Syscall(__NR_statx, file, reinterpret_cast<long>(""), AT_EMPTY_PATH,
+                                      asked, reinterpret_cast<long>(&info)));
+    if (error == NoSuchCall || error == NotPermitted) return IdentifyByStatus(file, id);
+    if (error != 0) return error;
+    id = IdentityOf(DeviceNumber(info.stx_dev_major, info.stx_dev_minor), info.stx_ino,
+                    info.stx_mode, info.stx_size);
+    IdentifyLoopBacking(file, id);
+    return 0;
+}
+
+int IdentifyByStatus(FileHandle file, FileIdentity& id) {
+    KernelStat info{};
+    if (const int error = ErrorOf(Syscall(__NR_fstat, file, reinterpret_cast<long>(&info)))) {
+        return error;
+    }
+    id = IdentityOf(info.dev, info.ino, info.mode, static_cast<uint64_t>(info.size));
+    IdentifyLoopBacking(file, id);
     return 0;
 }
 

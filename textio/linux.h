@@ -15,6 +15,9 @@ int Read(FileHandle file, void* buffer, int count, int& got);
 int Write(FileHandle file, const void* bytes, int count, int& stored);
 int Close(FileHandle file);
 int Identify(FileHandle file, FileIdentity& id);
+// Identify's way on a kernel without statx, or in a sandbox that forbids it:
+// by fstat, with the same result.
+int IdentifyByStatus(FileHandle file, FileIdentity& id);
 int Empty(FileHandle file);
 FileHandle StandardOutput();
 [[noreturn]] void Exit(int status);

@@ -1,9 +1,14 @@
 // RunInput and RunOutput over the file-system seam.
 //
-// Every call is checked at once; a call that a signal interrupted is tried
-// again, for opening, reading, writing and emptying. A close interrupted by a
-// signal is taken as done: on POSIX the descriptor is released either way,
-// and closing it again could only fail.
+// Every call is checked at once. An open, read, write or emptying that says
+// it was interrupted is tried again, RetryLimit times in all at most: the
+// program installs no signal handler, so the interruption can only come from
+// a file system that gives it (some network and FUSE ones do), and one that
+// gives it every time must not keep the run waiting for ever; after that it
+// is reported like any other failure. A close is never tried again, as the
+// descriptor is released either way; any error it gives, an interruption
+// among them, is reported, as the file system's last write may not have
+// reached the file.
 //
 // Why the output never destroys the input
 // -----------------------------------------
@@ -58,22 +63,21 @@ namespace {
 RunInput* gOpenInput = nullptr;
 RunOutput* gOpenOutput = nullptr;
 
+// How often a call is made in all while it says it was interrupted.
+constexpr int RetryLimit = 64;
+
 // Makes the file call `call` (a function of no arguments returning 0 or an
-// error), again while a signal interrupts it; returns 0 or the error.
+// error), again while it says it was interrupted, RetryLimit times in all at
+// most; returns 0 or the error.
 template <typename FileCall>
 int Retrying(FileCall call) {
-    int error;
-    do {
-        error = call();
-    } while (error == InterruptedError);
+    int error = call();
+    for (int tries = 1; error == InterruptedError && tries < RetryLimit; ++tries) error = call();
     return error;
 }
 
 // Returns 0, or the error number of a close that failed.
-int CloseChecked(FileHandle file) {
-    const int error = gFileCalls.close(file);
-    return error == InterruptedError ? 0 : error;
-}
+int CloseChecked(FileHandle file) { return gFileCalls.close(file); }
 
 // Writes the whole buffer. Returns 0 or the error number of the write, and
 // sets cut when the write stored fewer bytes than it was given. The buffer

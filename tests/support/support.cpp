@@ -185,7 +185,11 @@ int gSeen[6];
 FileCalls gPlatform;  // the platform's own calls
 
 // True when this call is the one the plan makes fail.
-bool Due(Call call) { return gPlan.call == call && ++gSeen[static_cast<int>(call)] == gPlan.nth; }
+bool Due(Call call) {
+    if (gPlan.call != call) return false;
+    const int seen = ++gSeen[static_cast<int>(call)];
+    return seen >= gPlan.nth && seen < gPlan.nth + gPlan.times;
+}
 
 int FaultyOpenRead(const char* name, FileHandle& file) {
     return Due(Call::Open) ? gPlan.error : gPlatform.openRead(name, file);
@@ -243,9 +247,12 @@ std::vector<std::pair<std::string, FileCalls>> PlatformTables() {
     std::vector<std::pair<std::string, FileCalls>> tables{{"the C library's calls", platform}};
 #ifdef LOWTERMS_KERNEL_CALLS
     namespace k = linux_calls;
-    tables.emplace_back("the kernel's calls made directly",
-                        FileCalls{k::OpenRead, k::OpenWrite, k::Read, k::Write, k::Close,
-                                  k::Identify, k::Empty, k::StandardOutput, k::Exit});
+    const FileCalls kernel{k::OpenRead, k::OpenWrite, k::Read,           k::Write, k::Close,
+                           k::Identify, k::Empty,     k::StandardOutput, k::Exit};
+    tables.emplace_back("the kernel's calls made directly", kernel);
+    FileCalls old = kernel;
+    old.identify = k::IdentifyByStatus;
+    tables.emplace_back("the kernel's calls, files identified as a kernel without statx does", old);
 #endif
     return tables;
 }

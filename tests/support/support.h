@@ -121,8 +121,9 @@ std::string ReadFile(const std::filesystem::path& p);
 
 enum class Call { Open, Read, Write, Close, Stat, Truncate };
 
-// Makes the nth file call (1-based) of one kind fail with error, or, for a write
-// with shortBy > 0, store shortBy bytes fewer than asked. Opening counts the
+// Makes the nth file call (1-based) of one kind fail with error, and the
+// times - 1 calls of that kind after it too, or, for a write with shortBy >
+// 0, store shortBy bytes fewer than asked. Opening counts the
 // opens of the input and the output together (the output's second open, for
 // reading, among them); Stat is identifying a file, and Truncate emptying
 // one. Every other call goes to the platform's call; the
@@ -133,12 +134,14 @@ struct FaultPlan {
     int nth;
     int error;
     int shortBy = 0;
+    int times = 1;
 };
 void InjectFault(const FaultPlan& plan);
 
 // The tables of file calls the program is built with, by name: the
 // platform's own (the C library's on POSIX), and on Linux the kernel's calls
-// made directly, which the release archives' program uses.
+// made directly, which the release archives' program uses, both with files
+// identified by statx and as on a kernel without it.
 std::vector<std::pair<std::string, FileCalls>> PlatformTables();
 
 // A RunInput that names no file, for tests that write without reading.
