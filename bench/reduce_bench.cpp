@@ -9,6 +9,9 @@
 //   BM_ReduceCold/SET            the sets of bench/arith.sh
 //   BM_ReduceGrowth/KIND/DIGITS  random and Fibonacci pairs size by size
 //                                (bench/arith_growth.sh)
+//   BM_ExactCold/SET             the two quotients alone (DivideExactly twice
+//                                by the common divisor, found beforehand,
+//                                against two mpz_divexact)
 // Each times lowterms and GMP in alternate rounds on the same pairs, in the
 // same order, and reports both times per reduction and their ratio as the
 // counters lowterms_us, gmp_us and ratio. Beside them, one program at a time:
@@ -43,6 +46,10 @@ struct PairSet {
     BigNumber denom[SetPairs];
     mpz_t gmpNumer[SetPairs];
     mpz_t gmpDenom[SetPairs];
+    // Each pair's greatest common divisor, for the benchmarks of the
+    // quotients alone.
+    BigNumber common[SetPairs];
+    mpz_t gmpCommon[SetPairs];
 };
 
 // Stops the benchmark program when lowterms and GMP do not reduce a pair
@@ -88,6 +95,9 @@ const PairSet& Set(const std::string& name, const std::function<std::vector<Inpu
         mpz_init_set_str(set->gmpDenom[i], text[i].denom.c_str(), 10);
         set->numer[i] = FromMpz(set->gmpNumer[i]);
         set->denom[i] = FromMpz(set->gmpDenom[i]);
+        mpz_init(set->gmpCommon[i]);
+        mpz_gcd(set->gmpCommon[i], set->gmpNumer[i], set->gmpDenom[i]);
+        set->common[i] = FromMpz(set->gmpCommon[i]);
     }
     CheckAlike(name, *set);
     return *set;
@@ -130,10 +140,41 @@ size_t RoundGmp(const PairSet& set, size_t at, mpz_t g, mpz_t q, double& seconds
     return at;
 }
 
-// Each iteration a round of each program, the first of the two alternating;
-// each goes round the set on its own. The counters give each one's time per
-// reduction (µs) and their ratio.
-void ReduceBoth(benchmark::State& state, const PairSet& set) {
+// The two quotients alone, by the common divisor found beforehand: by
+// lowterms, then by GMP (g unused), as the two rounds above.
+size_t RoundExactLowterms(const PairSet& set, size_t at, double& seconds) {
+    BigNumber q;
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < RoundReductions; ++k) {
+        DivideExactly(set.numer[at], set.common[at], q);
+        benchmark::DoNotOptimize(q);
+        DivideExactly(set.denom[at], set.common[at], q);
+        benchmark::DoNotOptimize(q);
+        at = at + 1 == set.count ? 0 : at + 1;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return at;
+}
+
+size_t RoundExactGmp(const PairSet& set, size_t at, mpz_t /*g*/, mpz_t q, double& seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < RoundReductions; ++k) {
+        mpz_divexact(q, set.gmpNumer[at], set.gmpCommon[at]);
+        benchmark::DoNotOptimize(q);
+        mpz_divexact(q, set.gmpDenom[at], set.gmpCommon[at]);
+        benchmark::DoNotOptimize(q);
+        at = at + 1 == set.count ? 0 : at + 1;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return at;
+}
+
+// Each iteration a round of each program (Mine and Theirs, the rounds above),
+// the first of the two alternating; each goes round the set on its own. The
+// counters give each one's time per reduction (µs) and their ratio.
+template <size_t (*Mine)(const PairSet&, size_t, double&),
+          size_t (*Theirs)(const PairSet&, size_t, mpz_t, mpz_t, double&)>
+void Alternate(benchmark::State& state, const PairSet& set) {
     mpz_t g, q;
     mpz_inits(g, q, nullptr);
     double mine = 0;
@@ -142,9 +183,9 @@ void ReduceBoth(benchmark::State& state, const PairSet& set) {
     size_t atTheirs = 0;
     bool gmpFirst = false;
     for (auto _ : state) {
-        if (gmpFirst) atTheirs = RoundGmp(set, atTheirs, g, q, theirs);
-        atMine = RoundLowterms(set, atMine, mine);
-        if (!gmpFirst) atTheirs = RoundGmp(set, atTheirs, g, q, theirs);
+        if (gmpFirst) atTheirs = Theirs(set, atTheirs, g, q, theirs);
+        atMine = Mine(set, atMine, mine);
+        if (!gmpFirst) atTheirs = Theirs(set, atTheirs, g, q, theirs);
         gmpFirst = !gmpFirst;
     }
     mpz_clears(g, q, nullptr);
@@ -199,12 +240,18 @@ void RegisterReplay(const std::string& input, std::function<InputPair()> pair) {
     })->Unit(benchmark::kMicrosecond);
 }
 
-// BM_NAME/SET: lowterms and GMP on the pairs of the set.
+// The two ways of timing a set: the whole reduction, and the quotients alone.
+constexpr auto Reductions = Alternate<RoundLowterms, RoundGmp>;
+constexpr auto Quotients = Alternate<RoundExactLowterms, RoundExactGmp>;
+
+// BM_NAME/SET: lowterms and GMP on the pairs of the set, timed by `time`.
 void Register(const std::string& name, const std::string& set,
-              std::function<std::vector<InputPair>()> pairs) {
+              std::function<std::vector<InputPair>()> pairs,
+              void (*time)(benchmark::State&, const PairSet&) = Reductions) {
     const std::string key = name + "/" + set;
-    benchmark::RegisterBenchmark(("BM_" + key).c_str(), [key, pairs](benchmark::State& state) {
-        ReduceBoth(state, Set(key, pairs));
+    benchmark::RegisterBenchmark(("BM_" + key).c_str(), [key, pairs,
+                                                         time](benchmark::State& state) {
+        time(state, Set(key, pairs));
     })->Unit(benchmark::kMicrosecond);
 }
 
@@ -214,6 +261,7 @@ constexpr size_t GrowthDigits[] = {1,  2,   3,   4,   6,   8,   12,  16,  17,  2
 
 [[maybe_unused]] const bool kReductionsRegistered = [] {
     for (const NamedSet& set : ColdSets()) Register("ReduceCold", set.name, set.pairs);
+    for (const NamedSet& set : ColdSets()) Register("ExactCold", set.name, set.pairs, Quotients);
     for (const size_t digits : GrowthDigits) {
         const std::string size = std::to_string(digits);
         Register("ReduceGrowth", "random/" + size,

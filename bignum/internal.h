@@ -293,6 +293,32 @@ inline uint64_t SplitByWordPlain(Uint128 s, uint64_t& low) {
     return DivideWide(static_cast<uint64_t>(s >> 64), static_cast<uint64_t>(s), WordBase, low);
 }
 
+// ---- products by a fixed factor modulo the word base ----
+//
+// For a fixed factor K < W and its reciprocal K' = floor(K*2^64 / W), and any
+// x < 2^64, with h = floor(x*K' / 2^64): as K*2^64 = K'*W + f with 0 <= f <
+// W, x*K/W - x*K'/2^64 = x*f/(W*2^64) lies in [0, 1), so h is floor(x*K/W)
+// or one less, and x*K - h*W lies in 0 .. 2W - 1: the low 64 bits of x*K
+// less those of h*W, as 2W < 2^64. Two multiplications and no correction,
+// for a number ≡ x*K (mod W) that is not always below W.
+struct WordFactor {
+    uint64_t value;       // K < W
+    uint64_t reciprocal;  // floor(K*2^64 / W)
+};
+static_assert(2 * Uint128{WordBase} < (Uint128{1} << 64), "x*K - h*W < 2W fits 64 bits");
+
+// The factor k < W with its reciprocal; sets rest to k*2^64 mod W, the
+// division's remainder.
+inline WordFactor MakeWordFactor(uint64_t k, uint64_t& rest) {
+    return {k, DivideWide(k, 0, WordBase, rest)};
+}
+
+// A number ≡ x*k (mod W) within 0 .. 2W - 1, for any x < 2^64 (see above).
+inline uint64_t MulModWordLoose(uint64_t x, WordFactor k) {
+    const auto h = static_cast<uint64_t>((Uint128{x} * k.reciprocal) >> 64);
+    return x * k.value - h * WordBase;
+}
+
 // ---- packing ----
 
 // w := the value of the canonical record n, zero-filled first and canonical.
@@ -328,12 +354,6 @@ void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& cof);
 // division.
 void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, WideNumber& rem);
 
-// quot := p / q, canonical, for canonical p and q > 0 where q divides p; quot
-// is a different number from p and q. The words come from the low end by an
-// inverse modulo WordBase (bignum/exact.cpp); a p that q turns out not to
-// divide is refused.
-void DivideExactWords(const WideNumber& p, const WideNumber& q, WideNumber& quot);
-
 // Long division proper, for records p > q > 0; quot arrives as the canonical
 // zero. Packs both operands, divides them with DivideWords, and unpacks the
 // quotient and the remainder; a one-limb q takes short division on the
@@ -342,6 +362,12 @@ void LongDivide(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumb
 
 // ---- plain references ----
 
+// DivideExactly's result for q > 0 the plain way: both numbers packed into
+// the wide form and, when q has a factor 2 or 5, both scaled; the quotient's
+// words taken row by row, each product split and its borrow carried; the
+// same check. The reference the columns of bignum/exact.cpp are tested
+// against, with the same refusals.
+void DivideExactlyPlain(const BigNumber& p, const BigNumber& q, BigNumber& quot);
 // The largest d (0..9999) with d*q*10000^shift <= rem, by binary search over
 // the whole range; subtracts that from rem. The caller guarantees
 // rem < 10000*q*10000^shift (so q != 0) and q of at most OperandLimbs limbs;

@@ -178,6 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             DivideExactly(p, a, quot);
             Check("DivideExactly by a", quot, mb.v, ma.v, mb.v);
         }
+        if (mpz_sgn(mb.v) != 0) {
+            DivideExactlyPlain(p, b, quot);
+            Check("DivideExactlyPlain by b", quot, ma.v, ma.v, mb.v);
+        }
     }
 
     BigNumber g;

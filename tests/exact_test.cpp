@@ -1,10 +1,13 @@
-// Exact division, the run's two quotients, against GMP and against DivMod's
-// quotient: every length of divisor and quotient, divisors with factors of 2
-// and 5 on both sides of what the scaling takes, and the refusals when the
-// divisor does not divide.
+// Exact division, the run's two quotients, against GMP, against DivMod's
+// quotient and against the plain way (DivideExactlyPlain, whose rows the
+// columns replace): every length of divisor and quotient, divisors with
+// factors of 2 and 5 on both sides of what the scaling takes, the largest
+// words, and the refusals when the divisor does not divide.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bignum/internal.h"
 #include "support.h"
@@ -24,18 +27,75 @@ Mpz Shaped(std::mt19937_64& rng, int limbs, unsigned twos, unsigned fives) {
 
 bool Fits(const Mpz& n) { return mpz_sizeinbase(n.v, 10) <= static_cast<size_t>(OperandDigits); }
 
-// DivideExactly(q*c, q) is c, canonical, and DivMod's quotient.
+// DivideExactly(q*c, q) is c, canonical, DivMod's quotient and, for q > 0,
+// DivideExactlyPlain's.
 void CheckExact(const Mpz& q, const Mpz& c) {
     Mpz p;
     mpz_mul(p.v, q.v, c.v);
     const BigNumber bp = FromMpz(p.v), bq = FromMpz(q.v);
-    BigNumber quot, dq, dr;
+    BigNumber quot, plain, dq, dr;
     for (auto& w : quot.word) w = -1;
     DivideExactly(bp, bq, quot);
     DivMod(bp, bq, dq, dr);
     ASSERT_TRUE(IsCanonical(quot)) << "q=" << q.Str() << " c=" << c.Str();
     ASSERT_EQ(ToDecimal(quot), c.Str()) << "q=" << q.Str();
     ASSERT_TRUE(IsEqual(quot, dq)) << "q=" << q.Str() << " c=" << c.Str();
+    if (mpz_sgn(q.v) == 0) return;
+    for (auto& w : plain.word) w = -1;
+    DivideExactlyPlain(bp, bq, plain);
+    ASSERT_TRUE(IsCanonical(plain)) << "q=" << q.Str() << " c=" << c.Str();
+    ASSERT_TRUE(IsEqual(quot, plain)) << "q=" << q.Str() << " c=" << c.Str();
+}
+
+// 10^digits - 1: every limb 9999.
+Mpz Nines(int digits) {
+    Mpz n;
+    mpz_ui_pow_ui(n.v, 10, static_cast<unsigned long>(digits));
+    mpz_sub_ui(n.v, n.v, 1);
+    return n;
+}
+
+// MulModWordLoose gives a number below 2W in x*k's class modulo W for every
+// x < 2^64: factors at the ends of their range, and factors whose reciprocal
+// is furthest below k*2^64/W (k*2^64 mod W near W) or nearest it, each by
+// the largest x, where the reciprocal's error is largest, and by others.
+TEST(MulModWordLoose, BelowTwiceTheBaseInTheProductsClass) {
+    std::vector<uint64_t> factors = {
+        1, 2, 3, 7, WordBase / 2, WordBase / 2 + 1, WordBase - 2, WordBase - 1};
+    uint64_t rest;
+    int far = 0;
+    int near = 0;
+    for (uint64_t k = WordBase - 1; far < 4 || near < 4; --k) {
+        MakeWordFactor(k, rest);
+        if (rest > WordBase - WordBase / 4096 && far < 4) {
+            factors.push_back(k);
+            ++far;
+        } else if (rest < WordBase / 4096 && near < 4) {
+            factors.push_back(k);
+            ++near;
+        }
+    }
+    std::mt19937_64 rng(TestSeed(0x5407));
+    for (const uint64_t k : factors) {
+        const WordFactor factor = MakeWordFactor(k, rest);
+        std::vector<uint64_t> xs = {0,
+                                    1,
+                                    2,
+                                    WordBase - 1,
+                                    WordBase,
+                                    3 * WordBase,
+                                    uint64_t{1} << 63,
+                                    ~uint64_t{0},
+                                    ~uint64_t{1}};
+        for (int i = 0; i < 64; ++i) xs.push_back(rng() >> (rng() % 12));
+        for (const uint64_t x : xs) {
+            const uint64_t got = MulModWordLoose(x, factor);
+            uint64_t want;
+            SplitByWordPlain(Uint128{x} * k, want);
+            ASSERT_LT(got, 2 * WordBase) << "x=" << x << " k=" << k;
+            ASSERT_EQ(got % WordBase, want) << "x=" << x << " k=" << k;
+        }
+    }
 }
 
 TEST(DivideExactly, EveryLengthOfDivisorAndQuotient) {
@@ -57,12 +117,12 @@ TEST(DivideExactly, EveryLengthOfDivisorAndQuotient) {
 TEST(DivideExactly, DivisorsWithFactorsOfTwoAndFive) {
     // 0 and 1 .. 15 of either factor are scaled away; 16 and more of either
     // take the long division; 16 of both make the lowest word 0.
-    const unsigned counts[] = {0, 1, 2, 7, 15, 16, 17, 31, 40};
+    const unsigned counts[] = {0, 1, 2, 7, 14, 15, 16, 17, 31, 40};
     std::mt19937_64 rng(TestSeed(0x2f5));
     for (unsigned twos : counts) {
         for (unsigned fives : counts) {
             SCOPED_TRACE("2^" + std::to_string(twos) + " * 5^" + std::to_string(fives));
-            for (int ql : {1, 2, 5, 30, 120}) {
+            for (int ql : {1, 2, 4, 5, 30, 120, 240}) {
                 const Mpz q = Shaped(rng, ql, twos, fives);
                 for (int cl : {1, 3, 31, 100}) {
                     // The cofactor also carries 2s and 5s at times.
@@ -73,6 +133,75 @@ TEST(DivideExactly, DivisorsWithFactorsOfTwoAndFive) {
                     ASSERT_NO_FATAL_FAILURE(CheckExact(q, c));
                 }
             }
+        }
+    }
+}
+
+// Every count of the divisor's words, 1 .. 64, as given and scaled: a
+// divisor of that many words times 2^a * 5^b (a, b < 16, so that it is
+// scaled), by a quotient of any length that fits.
+TEST(DivideExactly, EveryWordCountOfDivisorAsGivenAndScaled) {
+    std::mt19937_64 rng(TestSeed(0xc01));
+    for (int words = 1; words <= RecordWideWords; ++words) {
+        for (int k = 0; k < 6; ++k) {
+            const unsigned twos = k < 2 ? 0 : static_cast<unsigned>(rng() % 16);
+            const unsigned fives = k < 2 ? 0 : static_cast<unsigned>(rng() % 16);
+            // The divisor's limbs before the factors: within the word count
+            // when the factors are few.
+            const int top = std::min(LimbsPerWord * words, OperandLimbs);
+            const int ql = std::max(1, top - static_cast<int>(rng() % LimbsPerWord));
+            Mpz q = Shaped(rng, ql, twos, fives);
+            if (k < 2 && mpz_divisible_ui_p(q.v, 10)) mpz_add_ui(q.v, q.v, 1);
+            const int room = OperandLimbs - static_cast<int>(mpz_sizeinbase(q.v, 10)) / LimbDigits;
+            const int cl = 1 + static_cast<int>(rng() % static_cast<unsigned>(std::max(room, 1)));
+            const Mpz c(RandomNumber(rng, cl));
+            Mpz p;
+            mpz_mul(p.v, q.v, c.v);
+            if (!Fits(p)) continue;
+            SCOPED_TRACE(std::to_string(words) + " words, 2^" + std::to_string(twos) + " * 5^" +
+                         std::to_string(fives));
+            ASSERT_NO_FATAL_FAILURE(CheckExact(q, c));
+        }
+    }
+}
+
+// The largest words: words of W - 1 in divisor and quotient (the largest
+// products, carries and digits), a divisor whose lowest word is 1 or W - 1,
+// and a one-word divisor under a dividend of 64 words, whose quotient has a
+// word for the record's three-limb top.
+TEST(DivideExactly, LargestWordsAndLongestQuotients) {
+    for (int qd : {5, 16, 17, 32, 100, 500, 508, 1000}) {
+        for (int cd : {1, 4, 16, 17, 100, 500, 508, 1000}) {
+            if (qd + cd > OperandDigits) continue;
+            SCOPED_TRACE("10^" + std::to_string(qd) + " - 1 by 10^" + std::to_string(cd) + " - 1");
+            ASSERT_NO_FATAL_FAILURE(CheckExact(Nines(qd), Nines(cd)));
+            Mpz one;  // W^k + 1: lowest word 1, the inverse 1
+            mpz_ui_pow_ui(one.v, 10, static_cast<unsigned long>(qd / 16 * 16 + 16));
+            mpz_add_ui(one.v, one.v, 1);
+            Mpz p;
+            mpz_mul(p.v, one.v, Nines(cd).v);
+            if (Fits(p)) {
+                ASSERT_NO_FATAL_FAILURE(CheckExact(one, Nines(cd)));
+            }
+        }
+    }
+    std::mt19937_64 rng(TestSeed(0x64));
+    for (const char* q : {"10007", "12345678", "12345679", "99990001", "390625", "9999999999999999",
+                          "1000000000000001", "65536"}) {
+        for (int k = 0; k < 4; ++k) {
+            // A cofactor as long as fits: the dividend has 253 or 254 limbs.
+            const Mpz dq(q);
+            const int cl = OperandLimbs - static_cast<int>(std::strlen(q) + 3) / LimbDigits;
+            Mpz c(RandomNumber(rng, cl));
+            Mpz p;
+            mpz_mul(p.v, dq.v, c.v);
+            while (!Fits(p)) {
+                mpz_tdiv_q_ui(c.v, c.v, 7);
+                mpz_mul(p.v, dq.v, c.v);
+            }
+            SCOPED_TRACE(std::string(q) + " times " + std::to_string(mpz_sizeinbase(c.v, 10)) +
+                         " digits");
+            ASSERT_NO_FATAL_FAILURE(CheckExact(dq, c));
         }
     }
 }
@@ -109,6 +238,13 @@ TEST(DivideExactly, BoundaryValues) {
         {nines, nines, "1"},
         {"1" + std::string(OperandDigits - 1, '0'), "1" + std::string(500, '0'),
          "1" + std::string(OperandDigits - 501, '0')},
+        // A quotient of a power of W: the dividend's top word is the
+        // divisor's, and the quotient has one word more than their lengths'
+        // difference; as given and scaled.
+        {"12345679" + std::string(32, '0'), "12345679", "1" + std::string(32, '0')},
+        {"12345678" + std::string(32, '0'), "12345678", "1" + std::string(32, '0')},
+        {"98765432109876543" + std::string(16, '0'), "98765432109876543",
+         "1" + std::string(16, '0')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p.substr(0, 20) + " / " + c.q.substr(0, 20));
@@ -151,8 +287,9 @@ TEST(DivideExactly, ResultMayBeAnOperand) {
 TEST(DivideExactly, RefusesADivisorThatDoesNotDivide) {
     // One case for each way the quotient is found: in 64 bits, on the record
     // by one limb, from the low end as given, from the low end scaled (the
-    // scaled dividend's lowest word is not 0), by the long division; and a
-    // divisor above the dividend.
+    // scaled dividend's lowest word is not 0), by the long division; a
+    // divisor above the dividend, with more words or as many; and a one-word
+    // divisor under the longest dividend.
     const std::string big = "12345678901234567890123456789012345678901";
     const struct {
         std::string p, q;
@@ -171,6 +308,13 @@ TEST(DivideExactly, RefusesADivisorThatDoesNotDivide) {
         {big, "10000000000000000000000", sites::DivideInexact},
         {"1234", big, sites::DivideInexact},
         {"98765432109876543", big, sites::DivideInexact},
+        // As many words as the divisor and a smaller top word: below it;
+        // the second, 2W - 2, is ≡ 0 modulo W - 1, as a quotient 0 would be.
+        {"10000000000000005", "20000000000000007", sites::DivideInexact},
+        {"19999999999999998", "20000000000000001", sites::DivideInexact},
+        // A one-word divisor under 64 words, as given and scaled.
+        {std::string(OperandDigits, '9'), "12345679", sites::DivideInexact},
+        {std::string(OperandDigits, '9'), "12345678", sites::DivideInexact},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p + " / " + c.q);
@@ -180,6 +324,41 @@ TEST(DivideExactly, RefusesADivisorThatDoesNotDivide) {
         });
         EXPECT_EQ(r.status, CodeArithmeticContract);
         EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, c.site));
+    }
+}
+
+// A dividend that is no multiple, q*c + r with 0 < r < q, and one below q,
+// are refused by the columns as by the rows, with the same report, at any
+// length of divisor, as given and scaled.
+TEST(DivideExactly, RefusesWhatThePlainWayRefuses) {
+    std::mt19937_64 rng(TestSeed(0xbad));
+    for (int k = 0; k < 16; ++k) {
+        const unsigned twos = k % 2 == 0 ? 0 : static_cast<unsigned>(rng() % 16);
+        const unsigned fives = k % 2 == 0 ? 0 : static_cast<unsigned>(rng() % 16);
+        const int ql = 2 + static_cast<int>(rng() % 200);
+        Mpz q = Shaped(rng, ql, twos, fives);
+        if (twos == 0 && fives == 0 && mpz_divisible_ui_p(q.v, 10)) mpz_add_ui(q.v, q.v, 1);
+        const int room = OperandLimbs - static_cast<int>(mpz_sizeinbase(q.v, 10)) / LimbDigits;
+        const Mpz c(RandomNumber(rng, std::max(1, static_cast<int>(rng() % std::max(room, 1)))));
+        Mpz r(RandomNumber(rng, ql));
+        mpz_mod(r.v, r.v, q.v);
+        if (mpz_sgn(r.v) == 0) mpz_set_ui(r.v, 1);
+        Mpz p;
+        mpz_mul(p.v, q.v, c.v);
+        mpz_add(p.v, p.v, r.v);
+        if (!Fits(p)) continue;
+        for (const Mpz* dividend : {&p, &r}) {
+            if (mpz_sizeinbase(dividend->v, 10) <= 16) continue;  // the 64-bit path
+            SCOPED_TRACE("q=" + q.Str() + " p=" + dividend->Str());
+            for (auto divide : {DivideExactly, DivideExactlyPlain}) {
+                const ChildResult result = RunInChild([&] {
+                    BigNumber quot;
+                    divide(FromMpz(dividend->v), FromMpz(q.v), quot);
+                });
+                EXPECT_EQ(result.status, CodeArithmeticContract);
+                EXPECT_EQ(result.output, ReportLine(CodeArithmeticContract, sites::DivideInexact));
+            }
+        }
     }
 }
 
