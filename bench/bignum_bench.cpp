@@ -152,7 +152,7 @@ void BM_WriteNumber(benchmark::State& state) {
     const BigNumber n = Random(rng, static_cast<int>(state.range(0)));
     const FileCalls saved = gFileCalls;
     gFileCalls = MemoryCalls;
-    RunOutput out;
+    RunOutput out{};  // an ordinary output: not verifying, nothing held
     out.file = 3;
     out.count = 0;
     for (auto _ : state) {
