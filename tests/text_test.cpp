@@ -227,8 +227,11 @@ TEST(ReadNumber, BlocksReadWhatBytesRead) {
             for (size_t d = 0; d < digits; ++d) text += static_cast<char>('0' + rng() % 10);
             if (digits == 0) text += '0';
         }
+        // Bytes after the last number: separators, and at times digits that
+        // a separator keeps apart from it, so that no run grows past the
+        // limit (a 1,016-digit run with "12" glued on would be refused).
         text.append(rng() % 3, separators[rng() % sizeof separators]);
-        if (rng() % 2) text += "12";
+        if (rng() % 2) text += std::string(1, separators[rng() % sizeof separators]) + "12";
         const size_t chunk = k % 4 == 0 ? 1 + rng() % 13 : 0;
         ASSERT_NO_FATAL_FAILURE(CheckReaders(text, count, chunk)) << "k=" << k;
     }
