@@ -84,6 +84,11 @@ TEST(DivideExactly, BoundaryValues) {
         {"12", "6", "2"},
         {"18", "6", "3"},
         {"9999999999999999", "3", "3333333333333333"},  // the largest one-word value
+        // Divisors of four limbs (13 to 16 digits) into dividends of at most
+        // four: still one word each, divided in 64 bits.
+        {"1000000000000", "1000000000000", "1"},
+        {"9999999999999999", "1111111111111111", "9"},
+        {"0", "1000000000000", "0"},
         {"10000000000000000", "10000000000000000", "1"},
         {nines, "1", nines},
         {nines, "9", std::string(OperandDigits, '1')},
