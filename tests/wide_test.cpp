@@ -126,6 +126,13 @@ TEST(DivideWide, BothPathsAgreeWithGmpOnRandomOperands) {
 
 // ---- splitting by the word base ----
 
+// The 128-bit word of a decimal text.
+Uint128 Decimal128(const char* digits) {
+    Uint128 v = 0;
+    for (const char* c = digits; *c != '\0'; ++c) v = v * 10 + static_cast<unsigned>(*c - '0');
+    return v;
+}
+
 void CheckSplit(Uint128 s) {
     Mpz n, q, r;
     mpz_set_ui(n.v, static_cast<uint64_t>(s >> 64));
@@ -168,6 +175,9 @@ TEST(SplitByWord, AgreesWithTheDivisionAndGmpAtTheEdges) {
     ASSERT_NO_FATAL_FAILURE(CheckSplit(top));
     ASSERT_NO_FATAL_FAILURE(CheckSplit(2 * L * W - 1));  // the combination's largest
     ASSERT_NO_FATAL_FAILURE(CheckSplit(W * W - 1));      // the division's largest
+    // t = 2^64 - 9 and e = 2^53 - 1: q' is two below q, so both corrections
+    // are taken; a reciprocal one too small leaves it three below.
+    ASSERT_NO_FATAL_FAILURE(CheckSplit(Decimal128("166153499473114484040918288497115135")));
     // SplitProduct's range: its top, and the multiples of W below it, where
     // its estimate falls short, with the smallest remainders.
     const Uint128 productTop = (Uint128{1} << ProductBits) - 1;
