@@ -44,12 +44,16 @@
 //
 // The check
 // ---------
-// The caller guarantees that q divides p; should it not, the residue found is
-// no quotient. Modulo W - 1 a number is the sum of its words (W ≡ 1), so
-// p ≡ Q*q (mod W - 1) is checked in one pass over the words, and a failure
-// is refused. A quotient that is wrong and still passes would have to differ
-// from the true one by a multiple of W - 1 in the product; the check costs a
-// few additions per word.
+// The caller guarantees that q divides p, and that is what makes the residue
+// the quotient: should q not divide p, the residue Q' found still has Q'*q ≡
+// p (mod W^m), and is no quotient. Modulo W - 1 a number is the sum of its
+// words (W ≡ 1), so p ≡ Q'*q (mod W - 1) is checked in one pass over the
+// words, a few additions per word, and a failure is refused. The check is
+// blind to a difference p - Q'*q that is a multiple of W - 1: for q = 10^40 + 7
+// and p = 12345*q + (W - 1)*W, Q' is 12345 and passes. So it guards the
+// arithmetic of this file, and does not test that q divides p; the paths
+// that divide in 64 bits, by one limb or by the long division refuse every
+// remainder, and the scaling refuses a product whose lowest word is not 0.
 //
 // Why every value fits its word
 // -----------------------------

@@ -288,8 +288,10 @@ void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, Wid
 
 // quot := p / q, canonical, for canonical p and q > 0 where q divides p; quot
 // is a different number from p and q. The words come from the low end by an
-// inverse modulo WordBase (bignum/exact.cpp); a p that q turns out not to
-// divide is refused.
+// inverse modulo WordBase (bignum/exact.cpp). A p that q does not divide is
+// refused when the long division leaves a remainder, the scaling a fraction,
+// or the quotient fails the check modulo WordBase - 1, which a difference
+// that is a multiple of it passes.
 void DivideExactWords(const WideNumber& p, const WideNumber& q, WideNumber& quot);
 
 // Long division proper, for records p > q > 0; quot arrives as the canonical
