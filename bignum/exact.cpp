@@ -40,7 +40,8 @@
 // 1 - q_0*x, a multiple of 10^k, q_0*x*(2 - q_0*x) = (1 - e)*(1 + e) =
 // 1 - e^2. The last digit gives the start, modulo 10 (1, 3, 7, 9 are their
 // own inverses or each other's: 3*7 = 21, 9*9 = 81); four doublings reach
-// 16 digits.
+// 16 digits. Each works modulo W: with hx = (q_0*x) mod W, 2 - q_0*x is 2 -
+// hx when hx <= 2 and W + 2 - hx, below W, when hx >= 3.
 //
 // The check
 // ---------
@@ -58,13 +59,13 @@
 // Why every value fits its word
 // -----------------------------
 // Products of two words are at most (W - 1)^2 < W^2, which SplitProduct
-// takes; so are the scaled words x_i*c + carry <= (W - 1)*W/2 + W/2, whose
-// carries stay below W/2 + 1. In the subtraction a word becomes r_i + 2W -
-// l - b, with l = (Q_j*q_i) mod W and the borrow b <= W - 1, so it lies in
-// 2 .. 3W - 1 < 2^64, and at most two subtractions of W make it the word.
-// The borrow out is h + 2 - (their count), h = (Q_j*q_i) div W <= W - 2:
-// the whole amount taken from the word, Q_j*q_i + b <= (W - 1)^2 + W - 1 =
-// W*(W - 1), so the borrow is at most W - 1 again. The borrow out of q's
+// takes; so are the scaled words x_i*c + carry <= (W - 1)*W/2 + W/2 = W*W/2,
+// whose carries are therefore at most W/2 again. In the subtraction a word
+// becomes r_i + 2W - l - b, with l = (Q_j*q_i) mod W and the borrow b <= W -
+// 1, so it lies in 2 .. 3W - 1 < 2^64, and at most two subtractions of W make
+// it the word. The borrow out is h + 2 - (their count), h = (Q_j*q_i) div W
+// <= W - 2: the whole amount taken from the word, Q_j*q_i + b <= (W - 1)^2 +
+// W - 1 = W*(W - 1), so the borrow is at most W - 1 again. The borrow out of q's
 // top word goes into the word above, and on as a borrow of 1 past each word
 // smaller than it; what passes the top kept word is dropped, as r is kept
 // modulo W^(m-j).
@@ -85,11 +86,76 @@ static_assert(PowerOfTwo(WordDigits) * PowerOfFive(WordDigits) == WordBase,
               "W = 2^16 * 5^16: the scaling makes the divisor's factors a power of W");
 static_assert((Uint128{WordBase} - 1) * (WordBase - 1) < (Uint128{1} << ProductBits),
               "a product of two words is one SplitProduct takes");
-static_assert(PowerOfTwo(WordDigits - 1) * PowerOfFive(WordDigits) == WordBase / 2,
-              "the largest scale is W/2, so the scaled words stay below W^2/2");
+
+// The scale of a divisor with `twos` factors of 2 and `fives` of 5, each
+// below 16 and not both 0 (see above).
+constexpr uint64_t Scale(int twos, int fives) {
+    return PowerOfTwo(WordDigits - twos) * PowerOfFive(WordDigits - fives);
+}
+constexpr bool EveryScaleIsAtMostHalfAWord() {
+    for (int twos = 0; twos < WordDigits; ++twos) {
+        for (int fives = twos == 0 ? 1 : 0; fives < WordDigits; ++fives) {
+            if (Scale(twos, fives) > WordBase / 2) return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryScaleIsAtMostHalfAWord(),
+              "c <= W/2: a scaled word and a carry of at most W/2 are at most W*W/2, below W^2, "
+              "and the next carry is at most W/2");
+
+// One word of the subtraction in the low-end division: word := (word - low -
+// borrow) mod W, returning the borrow out, high + 2 - (the W's taken out),
+// for the product's words high:low of two words and a borrow of at most W - 1.
+constexpr uint64_t SubtractWord(uint64_t& word, uint64_t high, uint64_t low, uint64_t borrow) {
+    uint64_t s = word + 2 * WordBase - low - borrow;
+    // The W's in s, 0 .. 2, taken out without a branch on each.
+    uint64_t over = s >= WordBase ? 1 : 0;
+    s -= over * WordBase;
+    uint64_t kept = over;
+    over = s >= WordBase ? 1 : 0;
+    s -= over * WordBase;
+    kept += over;
+    word = s;
+    return high + 2 - kept;
+}
+// The extremes: the most that is taken, from the least, (W - 1)^2 + W - 1 =
+// W*(W - 1) from 0; the largest low word with it; and nothing from the most.
+constexpr bool SubtractWordStaysWithinItsWords() {
+    constexpr uint64_t W = WordBase;
+    uint64_t least = 0;
+    const uint64_t most = SubtractWord(least, W - 2, 1, W - 1);
+    uint64_t lowest = 0;
+    const uint64_t highLow = SubtractWord(lowest, W - 3, W - 1, W - 1);
+    uint64_t full = W - 1;
+    const uint64_t none = SubtractWord(full, 0, 0, 0);
+    return most == W - 1 && least == 0 && highLow == W - 1 && lowest == 2 && none == 0 &&
+           full == W - 1;
+}
 static_assert(3 * Uint128{WordBase} < (Uint128{1} << 64), "a word of the subtraction fits 64 bits");
+static_assert(SubtractWordStaysWithinItsWords(),
+              "taking a product and a borrow of at most W - 1, at most W*(W - 1), leaves a word "
+              "and a borrow out of at most W - 1");
 static_assert(WideWords * Uint128{WordBase} < (Uint128{1} << 64),
               "the sum of a number's words fits 64 bits");
+static_assert(2 * Uint128{WordBase} < (Uint128{1} << 64),
+              "the check's high and low words of a product of two residues sum within 64 bits");
+
+// x with x*d ≡ 1 (mod 10) for each last digit d coprime to 10; 0 elsewhere.
+constexpr uint64_t LastDigitInverse[10] = {0, 1, 0, 7, 0, 0, 0, 3, 0, 9};
+constexpr bool LastDigitInversesHold() {
+    for (uint64_t d = 1; d < 10; d += 2) {
+        if (d != 5 && d * LastDigitInverse[d] % 10 != 1) return false;
+    }
+    return true;
+}
+static_assert(LastDigitInversesHold(), "the inverse of each last digit 1, 3, 7, 9 modulo 10");
+
+// (2 - hx) mod W for hx < W: 2 - hx for hx <= 2, else W + 2 - hx, below W.
+constexpr uint64_t TwoLess(uint64_t hx) { return hx <= 2 ? 2 - hx : WordBase + 2 - hx; }
+static_assert(TwoLess(0) == 2 && TwoLess(2) == 0 && TwoLess(3) == WordBase - 1 &&
+                  TwoLess(WordBase - 1) == 3,
+              "2 - hx modulo W lies in 0 .. W - 1 on both sides of hx = 2");
 
 // (x*y) mod W, for x, y < W.
 uint64_t MulModWord(uint64_t x, uint64_t y) {
@@ -100,12 +166,9 @@ uint64_t MulModWord(uint64_t x, uint64_t y) {
 
 // The inverse of h modulo W, for h < W coprime to 10 (see above).
 uint64_t InverseModWord(uint64_t h) {
-    constexpr uint64_t LastDigit[10] = {0, 1, 0, 7, 0, 0, 0, 3, 0, 9};
-    uint64_t x = LastDigit[h % 10];
-    for (int digits = 1; digits < WordDigits; digits *= 2) {
-        const uint64_t hx = MulModWord(h, x);
-        x = MulModWord(x, hx <= 2 ? 2 - hx : WordBase + 2 - hx);
-    }
+    uint64_t x = LastDigitInverse[h % 10];
+    for (int digits = 1; digits < WordDigits; digits *= 2)
+        x = MulModWord(x, TwoLess(MulModWord(h, x)));
     return x;
 }
 
@@ -156,16 +219,7 @@ void HenselDivide(const WideNumber& p, const WideNumber& q, WideNumber& quot) {
         const int reach = n < m - j ? n : m - j;
         for (int i = 1; i < reach; ++i) {
             const uint64_t high = SplitProduct(Uint128{digit} * v[i], low);
-            uint64_t s = r[j + i] + 2 * WordBase - low - borrow;
-            // The W's in s, 0 .. 2, taken out without a branch on each.
-            uint64_t over = s >= WordBase ? 1 : 0;
-            s -= over * WordBase;
-            uint64_t kept = over;
-            over = s >= WordBase ? 1 : 0;
-            s -= over * WordBase;
-            kept += over;
-            r[j + i] = s;
-            borrow = high + 2 - kept;
+            borrow = SubtractWord(r[j + i], high, low, borrow);
         }
         // The last borrow goes into the word above q's reach, and from there
         // on up while a word is smaller than it; past the top it is dropped.
@@ -197,7 +251,7 @@ void DivideExactWords(const WideNumber& p, const WideNumber& q, WideNumber& quot
     if (twos == 0 && fives == 0) {
         HenselDivide(p, q, quot);
     } else {
-        const uint64_t scale = PowerOfTwo(WordDigits - twos) * PowerOfFive(WordDigits - fives);
+        const uint64_t scale = Scale(twos, fives);
         WideNumber sp;
         WideNumber sq;
         if (!ScaleDown(q, scale, sq) || !ScaleDown(p, scale, sp)) {

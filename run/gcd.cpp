@@ -128,9 +128,12 @@
 // be negative: with U = 2^s*U' + al and V = 2^s*V' + be, z1 = 2^s*z1' +
 // C*(al + 1 - 2^s) + D*be, z1' round 1's own first z, and C <= 0 <= D make
 // both terms not negative; for an odd count the signs turn and z1 can fall
-// below 0.) Shifted, the ends are at most 2^63 again. A step's
-// new magnitude |B| + q*|D| is formed in 128 bits before it is checked
-// against L, so nothing overflows; for q = 1 it is below 2L < 2^63. The
+// below 0.) Shifted, the ends are at most 2^63 again. A step's new
+// magnitude |B| + q*|D| is formed in 128 bits before it is checked against
+// L, so nothing overflows. For q = 1 it is formed in 64 bits: the first step
+// of a pair leaves it unchecked, at most L + L = 2L, and the second forms
+// |D| + |B| with that |B|, at most L + 2L = 3L < 2^64, before its check;
+// |A| and |C| are at most |B| and |D|. The
 // bound of 2^EndBits on the ends, with EndBits = 63, is what the quick test
 // for a quotient of 1 needs (a y below z then wraps y - z to 2^64 - (z - y)
 // >= 2^63 >= z), and what leaves room for the 1 that a shifted end takes.
@@ -145,7 +148,8 @@ namespace {
 constexpr int EndBits = 63;  // ends are at most 2^EndBits
 static_assert(EndBits <= 63, "the quick test needs z <= 2^63, and a shifted end + 1 fits 64 bits");
 constexpr uint64_t MagnitudeLimit = static_cast<uint64_t>(CofactorLimit);
-static_assert(2 * MagnitudeLimit < (uint64_t{1} << 63), "a quotient-1 step cannot overflow");
+static_assert(3 * Uint128{MagnitudeLimit} < (Uint128{1} << 64),
+              "a pair of quotient-1 steps, the first one unchecked, forms at most 3L in 64 bits");
 
 // The window: the top 38 digits (see above).
 constexpr int WindowDigits = 38;
