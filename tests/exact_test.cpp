@@ -125,17 +125,17 @@ TEST(DivideExactly, RefusesADivisorThatDoesNotDivide) {
     const std::string big = "12345678901234567890123456789012345678901";
     const struct {
         std::string p, q;
-        Location site;
+        const char* site;
     } cases[] = {
-        {"13", "6", sites::DivideInexact},
-        {"5", "0", sites::DivideByZero},
-        {big, "0", sites::DivideByZero},
-        {big, "7", sites::DivideInexact},
-        {big, "98765432109876543", sites::DivideInexact},
-        {big, "98765432109876544", sites::DivideInexact},
-        {big, "10000000000000000000000", sites::DivideInexact},
-        {"1234", big, sites::DivideInexact},
-        {"98765432109876543", big, sites::DivideInexact},
+        {"13", "6", "0002:0024"},
+        {"5", "0", "0002:0021"},
+        {big, "0", "0002:0021"},
+        {big, "7", "0002:0024"},
+        {big, "98765432109876543", "0002:0024"},
+        {big, "98765432109876544", "0002:0024"},
+        {big, "10000000000000000000000", "0002:0024"},
+        {"1234", big, "0002:0024"},
+        {"98765432109876543", big, "0002:0024"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p + " / " + c.q);
@@ -143,8 +143,8 @@ TEST(DivideExactly, RefusesADivisorThatDoesNotDivide) {
             BigNumber quot;
             DivideExactly(FromDecimal(c.p), FromDecimal(c.q), quot);
         });
-        EXPECT_EQ(r.status, CodeArithmeticContract);
-        EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, c.site));
+        EXPECT_EQ(r.status, 202);
+        EXPECT_EQ(r.output, Documented(202, c.site));
     }
 }
 
@@ -171,8 +171,8 @@ TEST(DivideExactly, RefusesAMultiplePlusOneInAnyWord) {
                 BigNumber quot;
                 DivideExactly(FromMpz(wrong.v), FromMpz(q.v), quot);
             });
-            EXPECT_EQ(r.status, CodeArithmeticContract);
-            EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::DivideInexact));
+            EXPECT_EQ(r.status, 202);
+            EXPECT_EQ(r.output, Documented(202, "0002:0024"));
         }
     }
 }

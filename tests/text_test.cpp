@@ -93,16 +93,16 @@ struct RefusalCase {
     const char* name;
     std::string bytes;
     int code;
-    Location where;
+    const char* where;  // the site as the README gives it
 };
 
 const RefusalCase kRefusals[] = {
-    {"empty input", "", CodeNoNumber, sites::NoNumber},
-    {"no digits", "-/. abc\r\n", CodeNoNumber, sites::NoNumber},
-    {"only byte 26", std::string(10, '\x1a'), CodeNoNumber, sites::NoNumber},
-    {"one number only", "42\r\n", CodeNoNumber, sites::NoNumber},
-    {"1017 digits", Digits(1017) + " 1", CodeNumberTooLong, sites::NumberTooLong},
-    {"second number too long", "1 " + Digits(5000), CodeNumberTooLong, sites::NumberTooLong},
+    {"empty input", "", 200, "0002:0001"},
+    {"no digits", "-/. abc\r\n", 200, "0002:0001"},
+    {"only byte 26", std::string(10, '\x1a'), 200, "0002:0001"},
+    {"one number only", "42\r\n", 200, "0002:0001"},
+    {"1017 digits", Digits(1017) + " 1", 201, "0002:0002"},
+    {"second number too long", "1 " + Digits(5000), 201, "0002:0002"},
 };
 
 TEST(ReadNumber, RefusesMissingAndOverlongNumbers) {
@@ -112,7 +112,7 @@ TEST(ReadNumber, RefusesMissingAndOverlongNumbers) {
         for (auto reader : {ReadNumber, ReadNumberPlain}) {
             const ChildResult r = ReadTwoInChild(c.bytes, reader);
             EXPECT_EQ(r.status, c.code);
-            EXPECT_EQ(r.output, ReportLine(c.code, c.where));
+            EXPECT_EQ(r.output, Documented(c.code, c.where));
         }
     }
 }

@@ -248,8 +248,8 @@ TEST(Packing, ValuesBeyondTheRecordAreRefusedBeforeTheRecordIsWritten) {
             BigNumber out;
             UnpackNumber(w, out);
         });
-        EXPECT_EQ(r.status, CodeArithmeticContract);
-        EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::WideResult));
+        EXPECT_EQ(r.status, 202);
+        EXPECT_EQ(r.output, Documented(202, "0002:0015"));
     }
 }
 
@@ -412,16 +412,16 @@ TEST(CombineWords, RefusesWhatBreaksItsContract) {
             WideNumber x = ToWide(c.x), y = ToWide(c.y);
             CombineWords(x, y, c.m);
         });
-        EXPECT_EQ(r.status, CodeArithmeticContract);
-        EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::CombineOperand));
+        EXPECT_EQ(r.status, 202);
+        EXPECT_EQ(r.output, Documented(202, "0002:0014"));
     }
     // One object for both numbers cannot hold both results.
     const ChildResult r = RunInChild([] {
         WideNumber x = ToWide(Mpz("51234"));
         CombineWords(x, x, Cofactors{1, 0, 0, 1});
     });
-    EXPECT_EQ(r.status, CodeArithmeticContract);
-    EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::CombineOperand));
+    EXPECT_EQ(r.status, 202);
+    EXPECT_EQ(r.output, Documented(202, "0002:0014"));
 }
 
 // ---- division on words ----
@@ -506,8 +506,8 @@ TEST(DivideWords, RefusesADivisorOfZero) {
         WideNumber p = ToWide(Mpz("5")), q = ToWide(Mpz("0")), rem;
         DivideWords(p, q, nullptr, rem);
     });
-    EXPECT_EQ(r.status, CodeArithmeticContract);
-    EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::DivideByZero));
+    EXPECT_EQ(r.status, 202);
+    EXPECT_EQ(r.output, Documented(202, "0002:0021"));
 }
 
 }  // namespace
