@@ -89,6 +89,12 @@ TEST(DivideExactly, BoundaryValues) {
         {"1000000000000", "1000000000000", "1"},
         {"9999999999999999", "1111111111111111", "9"},
         {"0", "1000000000000", "0"},
+        // 2^64: a divisor above the dividend whose low 64 bits are 0.
+        {"0", "18446744073709551616", "0"},
+        // One limb of 1 at the bottom of a longer divisor, and a divisor of 2,
+        // beside the division by one.
+        {"123469134691246904567", "10001", "12345678901234567"},
+        {"246913578024691357802469135780", "2", "123456789012345678901234567890"},
         {"10000000000000000", "10000000000000000", "1"},
         {nines, "1", nines},
         {nines, "9", std::string(OperandDigits, '1')},
@@ -136,6 +142,19 @@ TEST(DivideExactly, RefusesADivisorThatDoesNotDivide) {
         {big, "10000000000000000000000", "0002:0024"},
         {"1234", big, "0002:0024"},
         {"98765432109876543", big, "0002:0024"},
+        {"5", "18446744073709551621", "0002:0024"},  // 2^64 + 5 above 5
+        // The long division's remainders (a divisor that is a multiple of W):
+        // of one word, and of two whose lower is 0.
+        {"370370367037037036703690000000000000007", "30000000000000000", "0002:0024"},
+        {"864197523086419752308660000000000000000", "70000000000000000", "0002:0024"},
+        // Multiples of W - 1 shorter than the divisor, which the check
+        // modulo W - 1 would pass: refused because they are shorter.
+        {"99999999999999999999999999999999", "100000000000000000000000000000001", "0002:0024"},
+        {"99999999999999990000000000000000", "100000000000000000000000000000001", "0002:0024"},
+        {std::string(48, '9'), "1" + std::string(47, '0') + "1", "0002:0024"},
+        // p = Q*q + (W - 2)*W^2 + 1 for q = 2W + 6: only the scaling sees it,
+        // as the low end's residue then passes the check modulo W - 1.
+        {"1000000000002468935780246914318760734074074073407", "20000000000000006", "0002:0024"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p + " / " + c.q);
