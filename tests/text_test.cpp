@@ -53,6 +53,8 @@ const ReadCase kReadCases[] = {
     {"no line end after the last number", "5 67", "5", "67"},
     {"run across a buffer boundary", std::string(4090, ' ') + "123456789 5", "123456789", "5"},
     {"exactly 1016 digits", k1016 + " " + k1016, k1016, k1016},
+    {"1016 digits, 1015 of them zeros", "1" + std::string(1015, '0') + " 2",
+     "1" + std::string(1015, '0'), "2"},
     {"leading zeros do not count", std::string(3000, '0') + k1016 + "/1", k1016, "1"},
     {"nul and high bytes",
      std::string("\0\xff"
@@ -102,6 +104,8 @@ const RefusalCase kRefusals[] = {
     {"only byte 26", std::string(10, '\x1a'), 200, "0002:0001"},
     {"one number only", "42\r\n", 200, "0002:0001"},
     {"1017 digits", Digits(1017) + " 1", 201, "0002:0002"},
+    // Zeros after the first digit count, whether limb 1 is 0 or not.
+    {"1 and 1016 zeros", "1" + std::string(1016, '0') + " 1", 201, "0002:0002"},
     {"second number too long", "1 " + Digits(5000), 201, "0002:0002"},
 };
 
