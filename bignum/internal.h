@@ -69,7 +69,15 @@ constexpr uint64_t PowerOfTen[WordDigits + 1] = {1,
                                                  100000000000000,
                                                  1000000000000000,
                                                  10000000000000000};
-static_assert(PowerOfTen[LimbDigits] == LimbBase && PowerOfTen[WordDigits] == WordBase);
+constexpr bool PowersOfTenHold() {
+    for (int k = 1; k <= WordDigits; ++k) {
+        if (PowerOfTen[k] != 10 * PowerOfTen[k - 1]) return false;
+    }
+    return PowerOfTen[0] == 1;
+}
+static_assert(PowersOfTenHold() && PowerOfTen[LimbDigits] == LimbBase &&
+                  PowerOfTen[WordDigits] == WordBase,
+              "PowerOfTen[k] is 10^k");
 
 // The number of decimal digits of v, 1 .. WordDigits, for 0 <= v < WordBase
 // (1 for 0).
