@@ -41,6 +41,8 @@ def checks(c):
     for gap, name in ((0, "no correction: q' = q"), (1, "one correction: q' = q - 1"),
                       (2, "both corrections: q' = q - 2")):
         m.branch(name, q - qp == gap)
+        if gap > 0:
+            m.branch(f"{name}, the last from r = W exactly", And(q - qp == gap, rem == 0))
 
     # ---- SplitProduct: t = floor(s / 2^k'), q' = floor(floor(t*R / 2^64) / 2^10) ----
 
@@ -65,3 +67,4 @@ def checks(c):
     m.lemma("0 <= r' < 2W: one correction", And(r >= 0, r < 2 * W))
     m.branch("no correction: q' = q", q == qp)
     m.branch("the one correction: q' = q - 1", q - qp == 1)
+    m.branch("the one correction from r = W exactly", And(q - qp == 1, rem == 0))
