@@ -50,7 +50,8 @@ TEST(GreatestCommonDivisor, AgreesWithGmp) {
         {Mpz("1"), Pow(10, 1000)},
         {Pow(2, 3000, 3), Pow(2, 3000, 5)},
         {Pow(10, 1015), Pow(10, 1014)},
-        {Fib(4800), Fib(4801)},  // consecutive Fibonacci numbers: the longest chain
+        {Pow(10, 40), Mpz("6")},  // a long value whose lowest limb is 0 beside a short one
+        {Fib(4800), Fib(4801)},   // consecutive Fibonacci numbers: the longest chain
         {Pow(10, 1000, 1), Pow(10, 1000, 1)},
     };
     for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
