@@ -340,9 +340,6 @@ class Model:
         _, r = self.divmod(x, 2**bits, None, name)
         return r
 
-    def branch_if(self, cond, then, otherwise):
-        return z3.If(cond, then, otherwise)
-
     def lemma(self, name, claim):
         """The facts so far imply claim: a solver finds no counterexample. A
         claim on constants alone may be a plain truth value."""

@@ -293,3 +293,42 @@ def checks(c):
             10**window_digits + 2 * L < 2**127)
     m.lemma("for an even count (C <= 0 <= D), z2 - z1 = D - C >= 0: z2 = 0 leaves z1 <= 0",
             Implies(And(C <= 0, D >= 0), And(z2 - z1 == D - C, z2 >= z1)))
+
+    # Round 2's ends are never negative: each is 2^s times an end of round 1
+    # (which its own steps keep not negative) plus terms of its sign. Round 1
+    # ran on U = 2^s*U' + al, V = 2^s*V' + be with the ends (U' + 1, V') and
+    # (U', V' + 1), the 1s on the upper numerator and the lower denominator.
+    signs = c.rule("x <= 0 and y <= 0, or x >= 0 and y >= 0, give x*y >= 0", 2,
+                   lambda x, y: Implies(Or(And(x <= 0, y <= 0), And(x >= 0, y >= 0)), x * y >= 0))
+    for odd in (False, True):
+        m = c.model(f"round 2's ends, an {'odd' if odd else 'even'} count")
+        S = m.input("S", 1, 2**65)  # 2^s
+        Up = m.input("Up", 0, 2**63)
+        Vp = m.input("Vp", 0, 2**63)
+        al = m.input("al", 0, 2**65)
+        be = m.input("be", 0, 2**65)
+        A, B, C, D = (m.input(n, -L, L + 1) for n in "ABCD")
+        m.fact(al < S, be < S, Vp <= Up)
+        if odd:
+            m.fact(A <= 0, B >= 0, C >= 0, D <= 0)
+        else:
+            m.fact(A >= 0, B <= 0, C <= 0, D >= 0)
+        U, V = S * Up + al, S * Vp + be
+        # Round 1's ends after its steps, not negative.
+        r1 = [A * (Up + 1) + B * Vp, C * (Up + 1) + D * Vp, A * Up + B * (Vp + 1),
+              C * Up + D * (Vp + 1)]
+        m.fact(*[e >= 0 for e in r1])
+        ends = [A * (U + 1) + B * V, C * (U + 1) + D * V, A * U + B * (V + 1), C * U + D * (V + 1)]
+        names = ["y1", "z1", "y2", "z2"]
+        for i, name in enumerate(names):
+            x, y = (A, B) if i % 2 == 0 else (C, D)  # the row of the end
+            terms = [(x, al + 1 - S), (y, be)] if i < 2 else [(x, al), (y, be + 1 - S)]
+            m.step(f"{name} = 2^s*{name}' + {x}*({'al + 1 - 2^s' if i < 2 else 'al'}) + "
+                   f"{y}*({'be' if i < 2 else 'be + 1 - 2^s'})",
+                   ends[i] == S * r1[i] + sum(p * q for p, q in terms))
+            m.fact(signs(S, r1[i]))
+            if i in ((0, 3) if odd else (1, 2)):  # both terms of this end are not negative
+                m.fact(*[signs(p, q) for p, q in terms])
+                m.step(f"{name} >= 2^s*{name}' >= 0, both terms not negative", ends[i] >= 0)
+        m.lemma("and the other end of each pair is at least it (y1 - y2 = A - B, z1 - z2 = C - D "
+                "and their signs): all four ends are not negative", And(*[e >= 0 for e in ends]))
