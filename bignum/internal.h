@@ -46,9 +46,12 @@ constexpr int RecordWideWords = (MaxLimbs + LimbsPerWord - 1) / LimbsPerWord;   
 constexpr int WideWords = RecordWideWords + 1;
 static_assert(WordBase < (uint64_t{1} << 54), "a word and a carry fit 64 bits with room");
 
+// The words come first, so that a read or a write just below word 0, as
+// well as just above the last, lands outside the array, where the
+// sanitizers' checks see it.
 struct WideNumber {
-    int32_t length;
     uint64_t word[WideWords];
+    int32_t length;
 };
 
 // 10^k for k = 0 .. WordDigits.
