@@ -125,6 +125,8 @@ void SubShifted(BigNumber& x, const BigNumber& y, int16_t shift);
 void DivMod(const BigNumber& p, const BigNumber& q, BigNumber& quot, BigNumber& rem);
 
 // quot := p div q for a q that divides p (the run's quotients by the common
-// divisor): DivMod's quotient, faster. quot may be p or q. A remainder the
-// division finds after all is refused; so is a divisor of zero with p > 0.
+// divisor): DivMod's quotient, faster. quot may be p or q. A divisor of zero
+// with p > 0 is refused. A q that does not divide p is refused where the
+// division finds a remainder, else only when the quotient fails a check
+// modulo 10^16 - 1, which a difference that is a multiple of it passes.
 void DivideExactly(const BigNumber& p, const BigNumber& q, BigNumber& quot);

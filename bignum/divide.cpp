@@ -86,7 +86,8 @@
 // on the chain below 3W < 2^64. T - qhat*v >= -v > -W^n, so the top word
 // u_(j+n) + c - qhat is at least -1, and it lies within 2^63 of zero. The
 // add back sums two words and a carry, below 2W. The normalising products
-// x_i*f + carry are below W*W/2 + W < W^2, their carries below W/2 + 1.
+// x_i*f + carry, with f <= W/2 (the top word is at least 1), are at most
+// (W - 1)*W/2 + W/2 = W*W/2 < W^2, so their carries are at most W/2 again.
 // Division never writes outside its working words: the dividend takes at
 // most WideWords + 1 words after normalisation.
 //

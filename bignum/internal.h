@@ -49,9 +49,12 @@ constexpr int RecordWideWords = (MaxLimbs + LimbsPerWord - 1) / LimbsPerWord;   
 constexpr int WideWords = RecordWideWords + 1;
 static_assert(WordBase < (uint64_t{1} << 54), "a word and a carry fit 64 bits with room");
 
+// The words come first, so that a read or a write just below word 0, as
+// well as just above the last, lands outside the array, where the
+// sanitizers' checks see it.
 struct WideNumber {
-    int32_t length;
     uint64_t word[WideWords];
+    int32_t length;
 };
 
 // 10^k for k = 0 .. WordDigits.
@@ -72,7 +75,15 @@ constexpr uint64_t PowerOfTen[WordDigits + 1] = {1,
                                                  100000000000000,
                                                  1000000000000000,
                                                  10000000000000000};
-static_assert(PowerOfTen[LimbDigits] == LimbBase && PowerOfTen[WordDigits] == WordBase);
+constexpr bool PowersOfTenHold() {
+    for (int k = 1; k <= WordDigits; ++k) {
+        if (PowerOfTen[k] != 10 * PowerOfTen[k - 1]) return false;
+    }
+    return PowerOfTen[0] == 1;
+}
+static_assert(PowersOfTenHold() && PowerOfTen[LimbDigits] == LimbBase &&
+                  PowerOfTen[WordDigits] == WordBase,
+              "PowerOfTen[k] is 10^k");
 
 // The number of decimal digits of v, 1 .. WordDigits, for 0 <= v < WordBase
 // (1 for 0).

@@ -8,10 +8,10 @@
 // loaded at any unread byte; 0 is not a digit, so no count below runs past
 // the data. With x = block XOR 0x30 in every byte, a byte is a digit exactly
 // when its x is 0 .. 9, and a '0' exactly when its x is 0.
-//   - Digits: (x & 0x7F) + 0x76 has bit 7 set exactly when x & 0x7F >= 10,
-//     and is at most 0xF5, so no byte carries into the next. With x's own
-//     bit 7 (x >= 0x80), that marks every non-digit; the complement marks
-//     every digit.
+//   - Digits: (x & 0x7F) + 0x76 (DigitOffset, 0x80 - 10) has bit 7 set
+//     exactly when x & 0x7F >= 10, and is at most 0xF5, so no byte carries
+//     into the next. With x's own bit 7 (x >= 0x80), that marks every
+//     non-digit; the complement marks every digit.
 //   - The number of leading bytes of a kind is the number of trailing zero
 //     bits of the word that marks the others, over 8 (8 when there is none).
 // Every test is made in each byte on its own, so a block answers exactly what
@@ -67,6 +67,10 @@ constexpr uint64_t EveryByte = 0x0101010101010101;
 constexpr uint64_t HighBits = 0x8080808080808080;
 constexpr uint64_t ZeroText = '0' * EveryByte;  // "00000000"
 constexpr int BlockBytes = 8;
+// Added to a byte's low seven bits, sets bit 7 exactly when they are 10 or
+// more, and carries into no other byte (see the essay above).
+constexpr uint64_t DigitOffset = 0x80 - 10;
+static_assert(0x7F + DigitOffset <= 0xFF, "no byte of (x & ~HighBits) + offset carries");
 static_assert(InputSlack >= BlockBytes,
               "a block loaded at the end of the data stays in the buffer");
 static_assert(LimbDigits == 4 && 2 * LimbDigits == BlockBytes,
@@ -113,7 +117,7 @@ void StoreBlock(uint64_t v, char* p) {
 // Bit 7 of each byte set exactly when that byte of the block is a digit.
 uint64_t DigitMarks(uint64_t block) {
     const uint64_t x = block ^ ZeroText;
-    const uint64_t over = (x & ~HighBits) + 0x76 * EveryByte;
+    const uint64_t over = (x & ~HighBits) + DigitOffset * EveryByte;
     return ~(over | x) & HighBits;
 }
 

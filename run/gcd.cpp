@@ -146,16 +146,21 @@
 // computed in 128-bit words modulo 2^128: their true values lie within
 // u/X + |A| + |B| <= 10^38 + 2L < 2^127 of zero (each is u'/X or v'/X moved
 // by at most |A| + |B| or |C| + |D|, and u', v' <= u), so the wrapped result,
-// read as signed, is the value; an end below zero or with z <= 0 ends the
-// pass with round 1's matrix. That test is needed: an end with z <= 0 is no
-// ratio, and read as unsigned it would set the shift and drag the other ends
-// to 0, where two quotients of 0 would agree. (For an even count z1 cannot
-// be negative: with U = 2^s*U' + al and V = 2^s*V' + be, z1 = 2^s*z1' +
-// C*(al + 1 - 2^s) + D*be, z1' round 1's own first z, and C <= 0 <= D make
-// both terms not negative; for an odd count the signs turn and z1 can fall
-// below 0.) Shifted, the ends are at most 2^63 again. A step's
-// new magnitude |B| + q*|D| is formed in 128 bits before it is checked
-// against L, so nothing overflows; for q = 1 it is below 2L < 2^63. The
+// read as signed, is the value. No end is ever below zero: with U =
+// 2^s*U' + al and V = 2^s*V' + be, z1 = 2^s*z1' + C*(al + 1 - 2^s) + D*be,
+// z1' round 1's own first z (not negative, as its steps keep it), and for an
+// even count C <= 0 <= D make both terms not negative; likewise y2 = 2^s*y2'
+// + A*al + B*(be + 1 - 2^s), and, for an odd count, y1 and z2; the other end
+// of each pair is larger by |A| + |B| or |C| + |D|. A z of 0 on the lower end
+// so comes with one on the upper end, where it stops the first step. The
+// test that ends the pass with round 1's matrix when an end is below zero or
+// a z is 0 therefore only saves that pass. Shifted, the ends are at most
+// 2^63 again. A step's new
+// magnitude |B| + q*|D| is formed in 128 bits before it is checked against
+// L, so nothing overflows. For q = 1 it is formed in 64 bits: the first step
+// of a pair leaves it unchecked, at most L + L = 2L, and the second forms
+// |D| + |B| with that |B|, at most L + 2L = 3L < 2^64, before its check;
+// |A| and |C| are at most |B| and |D|. The
 // bound of 2^EndBits on the ends, with EndBits = 63, is what the quick test
 // for a quotient of 1 needs (a y below z then wraps y - z to 2^64 - (z - y)
 // >= 2^63 >= z), and what leaves room for the 1 that a shifted end takes.
@@ -171,7 +176,8 @@ namespace {
 constexpr int EndBits = 63;  // ends are at most 2^EndBits
 static_assert(EndBits <= 63, "the quick test needs z <= 2^63, and a shifted end + 1 fits 64 bits");
 constexpr uint64_t MagnitudeLimit = static_cast<uint64_t>(CofactorLimit);
-static_assert(2 * MagnitudeLimit < (uint64_t{1} << 63), "a quotient-1 step cannot overflow");
+static_assert(3 * Uint128{MagnitudeLimit} < (Uint128{1} << 64),
+              "a pair of quotient-1 steps, the first one unchecked, forms at most 3L in 64 bits");
 
 // The window: the top 38 digits (see above).
 constexpr int WindowDigits = 38;
@@ -367,7 +373,7 @@ bool ProveSteps(const Window& w, Cofactors& out) {
     const auto sd = static_cast<Uint128>(Int128{entries.d});
     const Uint128 uh = sa * w.u + sb * w.v;
     const Uint128 vh = sc * w.u + sd * w.v;
-    Int128 y1, z1, y2, z2;
+    Int128 y1 = 0, z1 = 0, y2 = 0, z2 = 0;  // each set below
     if (w.exact) {
         y1 = y2 = static_cast<Int128>(uh);
         z1 = z2 = static_cast<Int128>(vh);

@@ -202,8 +202,8 @@ TEST(DivMod, ResultsMayBeTheOperandsButNotOneRecord) {
         BigNumber both;
         DivMod(p, q, both, both);
     });
-    EXPECT_EQ(r.status, CodeArithmeticContract);
-    EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::DivideResults));
+    EXPECT_EQ(r.status, 202);
+    EXPECT_EQ(r.output, Documented(202, "0002:0023"));
 }
 
 TEST(QuotientDigit, RefusesARemainderTooLargeForOneDigit) {
@@ -219,8 +219,8 @@ TEST(QuotientDigit, RefusesARemainderTooLargeForOneDigit) {
             BigNumber rem = FromDecimal(c.rem);
             QuotientDigit(rem, FromDecimal(c.q), c.shift);
         });
-        EXPECT_EQ(r.status, CodeArithmeticContract);
-        EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::DigitOperand));
+        EXPECT_EQ(r.status, 202);
+        EXPECT_EQ(r.output, Documented(202, "0002:0022"));
     }
 }
 
@@ -260,7 +260,7 @@ TEST(QuotientDigit, FindsTheLargestDigitAndSubtractsIt) {
 struct Refusal {
     const char* name;
     std::function<void()> call;
-    Location where;
+    const char* where;  // the site as the README gives it
 };
 
 TEST(Capacity, OperandsBeyondTheRecordAreRefused) {
@@ -272,43 +272,43 @@ TEST(Capacity, OperandsBeyondTheRecordAreRefused) {
              BigNumber o;
              AddNumbers(full, one, o);
          },
-         sites::AddOperand},
+         "0002:0011"},
         {"sum with a 255-limb second operand",
          [&] {
              BigNumber o;
              AddNumbers(one, full, o);
          },
-         sites::AddOperand},
+         "0002:0011"},
         {"product of a 255-limb number",
          [&] {
              BigNumber o;
              MulByDigit(full, 1, o);
          },
-         sites::MulOperand},
+         "0002:0012"},
         {"factor of 10000",
          [&] {
              BigNumber o;
              MulByDigit(one, 10000, o);
          },
-         sites::MulOperand},
+         "0002:0012"},
         {"negative factor",
          [&] {
              BigNumber o;
              MulByDigit(one, -1, o);
          },
-         sites::MulOperand},
+         "0002:0012"},
         {"subtrahend shifted past the record",
          [&] {
              BigNumber x = full;
              SubShifted(x, one, 255);
          },
-         sites::SubOperand},
+         "0002:0013"},
         {"negative shift",
          [&] {
              BigNumber x = full;
              SubShifted(x, one, -1);
          },
-         sites::SubOperand},
+         "0002:0013"},
         {"long division by zero",
          [&] {
              BigNumber q, r, zero;
@@ -316,20 +316,20 @@ TEST(Capacity, OperandsBeyondTheRecordAreRefused) {
              MakeZero(q);
              LongDivide(full, zero, q, r);
          },
-         sites::DivideByZero},
+         "0002:0021"},
         {"nonzero divided by zero",
          [&] {
              BigNumber q, r, zero;
              MakeZero(zero);
              DivMod(one, zero, q, r);
          },
-         sites::DivideByZero},
+         "0002:0021"},
     };
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.name);
         const ChildResult r = RunInChild(c.call);
-        EXPECT_EQ(r.status, CodeArithmeticContract);
-        EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, c.where));
+        EXPECT_EQ(r.status, 202);
+        EXPECT_EQ(r.output, Documented(202, c.where));
     }
 }
 

@@ -217,6 +217,17 @@ TEST(DivideExactly, BoundaryValues) {
         {"12", "6", "2"},
         {"18", "6", "3"},
         {"9999999999999999", "3", "3333333333333333"},  // the largest one-word value
+        // Divisors of four limbs (13 to 16 digits) into dividends of at most
+        // four: still one word each, divided in 64 bits.
+        {"1000000000000", "1000000000000", "1"},
+        {"9999999999999999", "1111111111111111", "9"},
+        {"0", "1000000000000", "0"},
+        // 2^64: a divisor above the dividend whose low 64 bits are 0.
+        {"0", "18446744073709551616", "0"},
+        // One limb of 1 at the bottom of a longer divisor, and a divisor of 2,
+        // beside the division by one.
+        {"123469134691246904567", "10001", "12345678901234567"},
+        {"246913578024691357802469135780", "2", "123456789012345678901234567890"},
         {"10000000000000000", "10000000000000000", "1"},
         // Below 2^64, in 64 bits; at 2^64 and above, on the record or packed.
         {"18446744073709551615", "1", "18446744073709551615"},
@@ -226,7 +237,6 @@ TEST(DivideExactly, BoundaryValues) {
         {"18446744073709551614", "9223372036854775807", "2"},
         {"9223372036854775808", "4294967296", "2147483648"},  // 2^63 / 2^32
         {"10000000000000000000", "100000", "100000000000000"},
-        {"0", "18446744073709551616", "0"},
         {"0", "18446744073709551615", "0"},
         {"18446744073709551616", "1", "18446744073709551616"},
         {"18446744073709551616", "2", "9223372036854775808"},
@@ -293,28 +303,41 @@ TEST(DivideExactly, RefusesADivisorThatDoesNotDivide) {
     const std::string big = "12345678901234567890123456789012345678901";
     const struct {
         std::string p, q;
-        Location site;
+        const char* site;
     } cases[] = {
-        {"13", "6", sites::DivideInexact},
-        {"5", "0", sites::DivideByZero},
-        {"18446744073709551615", "0", sites::DivideByZero},
-        {"18446744073709551615", "18446744073709551614", sites::DivideInexact},
-        {"18446744073709551615", "18446744073709551616", sites::DivideInexact},
-        {"1", "18446744073709551616", sites::DivideInexact},
-        {big, "0", sites::DivideByZero},
-        {big, "7", sites::DivideInexact},
-        {big, "98765432109876543", sites::DivideInexact},
-        {big, "98765432109876544", sites::DivideInexact},
-        {big, "10000000000000000000000", sites::DivideInexact},
-        {"1234", big, sites::DivideInexact},
-        {"98765432109876543", big, sites::DivideInexact},
+        {"13", "6", "0002:0024"},
+        {"5", "0", "0002:0021"},
+        {"18446744073709551615", "0", "0002:0021"},
+        {"18446744073709551615", "18446744073709551614", "0002:0024"},
+        {"18446744073709551615", "18446744073709551616", "0002:0024"},
+        {"1", "18446744073709551616", "0002:0024"},
+        {big, "0", "0002:0021"},
+        {big, "7", "0002:0024"},
+        {big, "98765432109876543", "0002:0024"},
+        {big, "98765432109876544", "0002:0024"},
+        {big, "10000000000000000000000", "0002:0024"},
+        {"1234", big, "0002:0024"},
+        {"98765432109876543", big, "0002:0024"},
         // As many words as the divisor and a smaller top word: below it;
         // the second, 2W - 2, is ≡ 0 modulo W - 1, as a quotient 0 would be.
-        {"10000000000000005", "20000000000000007", sites::DivideInexact},
-        {"19999999999999998", "20000000000000001", sites::DivideInexact},
+        {"10000000000000005", "20000000000000007", "0002:0024"},
+        {"19999999999999998", "20000000000000001", "0002:0024"},
         // A one-word divisor under 64 words, as given and scaled.
-        {std::string(OperandDigits, '9'), "12345679", sites::DivideInexact},
-        {std::string(OperandDigits, '9'), "12345678", sites::DivideInexact},
+        {std::string(OperandDigits, '9'), "12345679", "0002:0024"},
+        {std::string(OperandDigits, '9'), "12345678", "0002:0024"},
+        {"5", "18446744073709551621", "0002:0024"},  // 2^64 + 5 above 5
+        // The long division's remainders (a divisor that is a multiple of W):
+        // of one word, and of two whose lower is 0.
+        {"370370367037037036703690000000000000007", "30000000000000000", "0002:0024"},
+        {"864197523086419752308660000000000000000", "70000000000000000", "0002:0024"},
+        // Multiples of W - 1 shorter than the divisor, which the check
+        // modulo W - 1 would pass: refused because they are shorter.
+        {"99999999999999999999999999999999", "100000000000000000000000000000001", "0002:0024"},
+        {"99999999999999990000000000000000", "100000000000000000000000000000001", "0002:0024"},
+        {std::string(48, '9'), "1" + std::string(47, '0') + "1", "0002:0024"},
+        // p = Q*q + (W - 2)*W^2 + 1 for q = 2W + 6: only the scaling sees it,
+        // as the low end's residue then passes the check modulo W - 1.
+        {"1000000000002468935780246914318760734074074073407", "20000000000000006", "0002:0024"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p + " / " + c.q);
@@ -322,8 +345,8 @@ TEST(DivideExactly, RefusesADivisorThatDoesNotDivide) {
             BigNumber quot;
             DivideExactly(FromDecimal(c.p), FromDecimal(c.q), quot);
         });
-        EXPECT_EQ(r.status, CodeArithmeticContract);
-        EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, c.site));
+        EXPECT_EQ(r.status, 202);
+        EXPECT_EQ(r.output, Documented(202, c.site));
     }
 }
 
@@ -385,8 +408,8 @@ TEST(DivideExactly, RefusesAMultiplePlusOneInAnyWord) {
                 BigNumber quot;
                 DivideExactly(FromMpz(wrong.v), FromMpz(q.v), quot);
             });
-            EXPECT_EQ(r.status, CodeArithmeticContract);
-            EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::DivideInexact));
+            EXPECT_EQ(r.status, 202);
+            EXPECT_EQ(r.output, Documented(202, "0002:0024"));
         }
     }
 }

@@ -54,7 +54,8 @@ TEST(GreatestCommonDivisor, AgreesWithGmp) {
         {Mpz("1"), Pow(10, 1000)},
         {Pow(2, 3000, 3), Pow(2, 3000, 5)},
         {Pow(10, 1015), Pow(10, 1014)},
-        {Fib(4800), Fib(4801)},  // consecutive Fibonacci numbers: the longest chain
+        {Pow(10, 40), Mpz("6")},  // a long value whose lowest limb is 0 beside a short one
+        {Fib(4800), Fib(4801)},   // consecutive Fibonacci numbers: the longest chain
         {Pow(10, 1000, 1), Pow(10, 1000, 1)},
     };
     for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
@@ -223,6 +224,12 @@ TEST(GreatestCommonDivisor, WindowsExactOrNotAtTheirBoundary) {
          Mpz("74901176764472231637298937234121399157919")},
         {Mpz("13584394694664291012592447843503798265658949"),
          Mpz("1297424911540375304237008758232418361664402")},
+        // Six words, the top one of 6 digits: the window is the top three
+        // words whole, which is not exact, as the words below are dropped.
+        {Mpz("6450937601766677901649007846893735688427603"
+             "1925208207965023292142319485155154654413926"),
+         Mpz("7393708043136030710163132421465672868320830"
+             "254366775253331881200295637749739341900753")},
     };
     for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
 }

@@ -53,6 +53,8 @@ const ReadCase kReadCases[] = {
     {"no line end after the last number", "5 67", "5", "67"},
     {"run across a buffer boundary", std::string(4090, ' ') + "123456789 5", "123456789", "5"},
     {"exactly 1016 digits", k1016 + " " + k1016, k1016, k1016},
+    {"1016 digits, 1015 of them zeros", "1" + std::string(1015, '0') + " 2",
+     "1" + std::string(1015, '0'), "2"},
     {"leading zeros do not count", std::string(3000, '0') + k1016 + "/1", k1016, "1"},
     {"nul and high bytes",
      std::string("\0\xff"
@@ -93,16 +95,18 @@ struct RefusalCase {
     const char* name;
     std::string bytes;
     int code;
-    Location where;
+    const char* where;  // the site as the README gives it
 };
 
 const RefusalCase kRefusals[] = {
-    {"empty input", "", CodeNoNumber, sites::NoNumber},
-    {"no digits", "-/. abc\r\n", CodeNoNumber, sites::NoNumber},
-    {"only byte 26", std::string(10, '\x1a'), CodeNoNumber, sites::NoNumber},
-    {"one number only", "42\r\n", CodeNoNumber, sites::NoNumber},
-    {"1017 digits", Digits(1017) + " 1", CodeNumberTooLong, sites::NumberTooLong},
-    {"second number too long", "1 " + Digits(5000), CodeNumberTooLong, sites::NumberTooLong},
+    {"empty input", "", 200, "0002:0001"},
+    {"no digits", "-/. abc\r\n", 200, "0002:0001"},
+    {"only byte 26", std::string(10, '\x1a'), 200, "0002:0001"},
+    {"one number only", "42\r\n", 200, "0002:0001"},
+    {"1017 digits", Digits(1017) + " 1", 201, "0002:0002"},
+    // Zeros after the first digit count, whether limb 1 is 0 or not.
+    {"1 and 1016 zeros", "1" + std::string(1016, '0') + " 1", 201, "0002:0002"},
+    {"second number too long", "1 " + Digits(5000), 201, "0002:0002"},
 };
 
 TEST(ReadNumber, RefusesMissingAndOverlongNumbers) {
@@ -112,7 +116,7 @@ TEST(ReadNumber, RefusesMissingAndOverlongNumbers) {
         for (auto reader : {ReadNumber, ReadNumberPlain}) {
             const ChildResult r = ReadTwoInChild(c.bytes, reader);
             EXPECT_EQ(r.status, c.code);
-            EXPECT_EQ(r.output, ReportLine(c.code, c.where));
+            EXPECT_EQ(r.output, Documented(c.code, c.where));
         }
     }
 }
@@ -227,8 +231,11 @@ TEST(ReadNumber, BlocksReadWhatBytesRead) {
             for (size_t d = 0; d < digits; ++d) text += static_cast<char>('0' + rng() % 10);
             if (digits == 0) text += '0';
         }
+        // Bytes after the last number: separators, and at times digits that
+        // a separator keeps apart from it, so that no run grows past the
+        // limit (a 1,016-digit run with "12" glued on would be refused).
         text.append(rng() % 3, separators[rng() % sizeof separators]);
-        if (rng() % 2) text += "12";
+        if (rng() % 2) text += std::string(1, separators[rng() % sizeof separators]) + "12";
         const size_t chunk = k % 4 == 0 ? 1 + rng() % 13 : 0;
         ASSERT_NO_FATAL_FAILURE(CheckReaders(text, count, chunk)) << "k=" << k;
     }

@@ -124,7 +124,25 @@ TEST(DivideWide, BothPathsAgreeWithGmpOnRandomOperands) {
     }
 }
 
+// ---- the digits of a word ----
+
+TEST(DigitCount, AtEveryPowerOfTenAndOneBelow) {
+    for (int k = 1; k <= WordDigits; ++k) {
+        const uint64_t power = PowerOfTen[k - 1];
+        EXPECT_EQ(DigitCount(power), static_cast<int>(std::to_string(power).size()));
+        EXPECT_EQ(DigitCount(power * 10 - 1), k) << "10^" << k << " - 1";
+    }
+    EXPECT_EQ(DigitCount(0), 1);
+}
+
 // ---- splitting by the word base ----
+
+// The 128-bit word of a decimal text.
+Uint128 Decimal128(const char* digits) {
+    Uint128 v = 0;
+    for (const char* c = digits; *c != '\0'; ++c) v = v * 10 + static_cast<unsigned>(*c - '0');
+    return v;
+}
 
 void CheckSplit(Uint128 s) {
     Mpz n, q, r;
@@ -168,6 +186,13 @@ TEST(SplitByWord, AgreesWithTheDivisionAndGmpAtTheEdges) {
     ASSERT_NO_FATAL_FAILURE(CheckSplit(top));
     ASSERT_NO_FATAL_FAILURE(CheckSplit(2 * L * W - 1));  // the combination's largest
     ASSERT_NO_FATAL_FAILURE(CheckSplit(W * W - 1));      // the division's largest
+    // t = 2^64 - 9 and e = 2^53 - 1: q' is two below q, so both corrections
+    // are taken; a reciprocal one too small leaves it three below.
+    ASSERT_NO_FATAL_FAILURE(CheckSplit(Decimal128("166153499473114484040918288497115135")));
+    // Multiples of W where q' is one and two below q (the machine check's
+    // witnesses): each correction starts from exactly W.
+    ASSERT_NO_FATAL_FAILURE(CheckSplit(Decimal128("166153499473114484110000000000000000")));
+    ASSERT_NO_FATAL_FAILURE(CheckSplit(Decimal128("166153499473114484040000000000000000")));
     // SplitProduct's range: its top, and the multiples of W below it, where
     // its estimate falls short, with the smallest remainders.
     const Uint128 productTop = (Uint128{1} << ProductBits) - 1;
@@ -238,8 +263,8 @@ TEST(Packing, ValuesBeyondTheRecordAreRefusedBeforeTheRecordIsWritten) {
             BigNumber out;
             UnpackNumber(w, out);
         });
-        EXPECT_EQ(r.status, CodeArithmeticContract);
-        EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::WideResult));
+        EXPECT_EQ(r.status, 202);
+        EXPECT_EQ(r.output, Documented(202, "0002:0015"));
     }
 }
 
@@ -295,6 +320,12 @@ TEST(CombineWords, EdgesOfCofactorsAndWords) {
         {"all-nines words grow by a word", nines, zero, {9, 0, 1, 0}},
         {"carry into two more words", shorter, zero, {L, 0, 0, L}},
         {"no pattern: both positive", shorter, shorter, {L, L, 1, 1}},
+        // One sign off a pattern, rows not negative: the pattern's routine
+        // would subtract what is to be added.
+        {"b > 0 beside the even pattern", big, five, {2, 1, 0, 1}},
+        {"c > 0 beside the even pattern", big, five, {1, 0, 1, 1}},
+        {"a > 0 beside the odd pattern", big, five, {1, 1, 1, 0}},
+        {"d > 0 beside the odd pattern", big, five, {0, 1, 1, 1}},
         {"no pattern: both negative in one row", zero, zero, {-L, -L, L, L}},
         {"zeros", zero, zero, {L, L, -L, -L}},
         {"ones", one, one, {3, -2, -5, 7}},
@@ -393,6 +424,17 @@ TEST(CombineWords, RefusesWhatBreaksItsContract) {
         {"the second result below zero (even)", Pow(10, 500), Mpz("1"), {1, 0, -1, 0}},
         {"a result below zero (odd pattern)", Mpz("1"), Mpz("1"), {0, 1, 1, -2}},
         {"a result below zero (no pattern)", Mpz("1"), Mpz("1"), {1, 1, -1, -1}},
+        // Beyond the limit on the negative side, with rows not negative.
+        {"a below -L, rows not negative", Mpz("0"), Mpz("5"), {-CofactorLimit - 1, 0, 0, 1}},
+        {"b below -L, rows not negative", Pow(10, 40), Mpz("1"), {1, -CofactorLimit - 1, 0, 1}},
+        {"c below -L, rows not negative", Mpz("0"), Mpz("5"), {1, 0, -CofactorLimit - 1, 1}},
+        {"d below -L, rows not negative", Mpz("5"), Mpz("0"), {1, 0, 0, -CofactorLimit - 1}},
+        // One sign off a pattern, a row below zero: the pattern's routine
+        // would make it positive.
+        {"a < 0 beside the even pattern", Mpz("5"), Mpz("7"), {-1, 0, 0, 1}},
+        {"d < 0 beside the even pattern", Mpz("5"), Mpz("7"), {1, 0, 0, -1}},
+        {"b < 0 beside the odd pattern", Mpz("5"), Mpz("7"), {0, -1, 1, 0}},
+        {"c < 0 beside the odd pattern", Mpz("5"), Mpz("7"), {0, 1, -1, 0}},
         {"a result longer than the wide form (even)", full, Mpz("0"), {2, 0, 0, 1}},
         {"a result longer than the wide form (no pattern)", full, Mpz("1"), {2, 1, 0, 1}},
     };
@@ -402,16 +444,16 @@ TEST(CombineWords, RefusesWhatBreaksItsContract) {
             WideNumber x = ToWide(c.x), y = ToWide(c.y);
             CombineWords(x, y, c.m);
         });
-        EXPECT_EQ(r.status, CodeArithmeticContract);
-        EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::CombineOperand));
+        EXPECT_EQ(r.status, 202);
+        EXPECT_EQ(r.output, Documented(202, "0002:0014"));
     }
     // One object for both numbers cannot hold both results.
     const ChildResult r = RunInChild([] {
         WideNumber x = ToWide(Mpz("51234"));
         CombineWords(x, x, Cofactors{1, 0, 0, 1});
     });
-    EXPECT_EQ(r.status, CodeArithmeticContract);
-    EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::CombineOperand));
+    EXPECT_EQ(r.status, 202);
+    EXPECT_EQ(r.output, Documented(202, "0002:0014"));
 }
 
 // ---- division on words ----
@@ -496,8 +538,8 @@ TEST(DivideWords, RefusesADivisorOfZero) {
         WideNumber p = ToWide(Mpz("5")), q = ToWide(Mpz("0")), rem;
         DivideWords(p, q, nullptr, rem);
     });
-    EXPECT_EQ(r.status, CodeArithmeticContract);
-    EXPECT_EQ(r.output, ReportLine(CodeArithmeticContract, sites::DivideByZero));
+    EXPECT_EQ(r.status, 202);
+    EXPECT_EQ(r.output, Documented(202, "0002:0021"));
 }
 
 }  // namespace

@@ -155,6 +155,12 @@ std::string ReportLine(int code, Location where) {
     return text;
 }
 
+std::string Documented(int code, const char* site) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Runtime error %03d at %s.\r\n", code, site);
+    return text;
+}
+
 TempDir::TempDir() {
     std::string pattern = (Scratch() / "dir-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed: " << pattern;

@@ -103,6 +103,11 @@ constexpr int CannotStartStatus = 121;
 // The report line the failure convention prints.
 std::string ReportLine(int code, Location where);
 
+// The report line of a refusal as the README's tables give it, such as
+// Documented(202, "0002:0024"): written out, so that a test that expects
+// it sees a code or a site that changed in the headers.
+std::string Documented(int code, const char* site);
+
 // ---- files ----
 
 struct TempDir {

@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""Breaks each checked constant or line of the code in turn, and shows that
+the machine checks fail on it.
+
+    proofs/demonstrate.py [--only TEXT] [--jobs N]
+
+Each break below is made in a copy of the tree (build/demonstrate/), whose
+probes are rebuilt, and the check file of that code is run on it: the break
+must make at least one of its tasks fail, and the first failures are
+printed. A new lemma should come with a break here that only it catches.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WORK = os.path.join(ROOT, "build", "demonstrate")
+
+# (file, text of the line as it is, the line broken, the check file, what it shows)
+BREAKS = [
+    ("bignum/internal.h", "static_cast<uint64_t>((Uint128{1} << SplitBits) / WordBase);",
+     "static_cast<uint64_t>((Uint128{1} << SplitBits) / WordBase) - 1;",
+     "bignum/proofs/split.py", "the split's reciprocal one too small"),
+    ("bignum/internal.h", "        ++q;\n        if (r >= WordBase) {\n            r -= WordBase;\n"
+     "            ++q;\n        }\n", "        ++q;\n", "bignum/proofs/split.py",
+     "SplitByWord's second correction deleted"),
+    ("bignum/internal.h", "    if (r >= WordBase) [[unlikely]] {", "    if (false) {",
+     "bignum/proofs/split.py", "SplitProduct's correction deleted"),
+    ("bignum/divide.cpp", "            rhat += v1;\n", "", "bignum/proofs/divide.py",
+     "the test's rhat not raised with qhat lowered"),
+    ("bignum/divide.cpp", "            --qhat;\n            uint64_t c = 0;",
+     "            uint64_t c = 0;", "bignum/proofs/divide.py", "the add back keeps qhat"),
+    ("bignum/divide.cpp", "            over = s >= WordBase ? 1 : 0;\n            s -= over * WordBase;\n"
+     "            carry += over;", "", "bignum/proofs/divide.py",
+     "the chain's second subtraction of W deleted"),
+    ("bignum/divide.cpp", "        const Uint128 t = Uint128{r} * WordBase + x[i];",
+     "        const Uint128 t = Uint128{r} * (WordBase - 1) + x[i];", "bignum/proofs/divide.py",
+     "the short division's remainder moved up by W - 1"),
+    ("bignum/divide.cpp", "    const uint64_t f = WordBase / (q.word[n - 1] + 1);",
+     "    const uint64_t f = WordBase / (q.word[n - 1] + 1) + 1;", "bignum/proofs/divide.py",
+     "a normalising factor one too large"),
+    ("bignum/exact.cpp", "digits < WordDigits; digits *= 2", "digits < WordDigits / 2; digits *= 2",
+     "bignum/proofs/exact.py", "one doubling of the inverse too few"),
+    ("bignum/exact.cpp", "{0, 1, 0, 7, 0, 0, 0, 3, 0, 9};", "{0, 1, 0, 3, 0, 0, 0, 3, 0, 9};",
+     "bignum/proofs/exact.py", "the inverse's table wrong for 3 (a static_assert)"),
+    ("bignum/exact.cpp", "    if (low != 0) return false;\n", "", "bignum/proofs/exact.py",
+     "the scaling's test of the lowest word deleted"),
+    ("bignum/exact.cpp", "rest % 5 == 0 && fives < WordDigits;", "rest % 5 == 0 && fives < 15;",
+     "bignum/proofs/exact.py", "factors of 5 counted to 15 only"),
+    ("bignum/exact.cpp", "            borrow = w >= borrow ? 0 : 1;",
+     "            borrow = w > borrow ? 0 : 1;",
+     "bignum/proofs/exact.py", "the borrow's run goes on past a word equal to the borrow"),
+    ("bignum/exact.cpp", "    if ((high + low) % (WordBase - 1) != ModWordLess1(p)) {",
+     "    if ((high + low) % WordBase != ModWordLess1(p)) {", "bignum/proofs/exact.py",
+     "the check taken modulo W"),
+    ("bignum/wide.cpp", "constexpr Uint128 CombineOffset = Uint128{2} *",
+     "constexpr Uint128 CombineOffset = Uint128{1} *", "bignum/proofs/combine.py",
+     "the combination's offset halved"),
+    ("bignum/wide.cpp", "    if (carry < 0) return false;\n", "", "bignum/proofs/combine.py",
+     "a negative last carry not refused"),
+    ("bignum/wide.cpp", "    uint64_t h1 = m1;  // the m of [... + m] - m*W^n above",
+     "    uint64_t h1 = 0;", "bignum/proofs/combine.py", "Euclid's pattern's first carry 0"),
+    ("bignum/text.cpp", "constexpr uint64_t DigitOffset = 0x80 - 10;",
+     "constexpr uint64_t DigitOffset = 0x80 - 11;", "bignum/proofs/text.py",
+     "the digit test's offset one too small"),
+    ("bignum/text.cpp", "    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFF;",
+     "    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFE;", "bignum/proofs/text.py",
+     "a lane mask one bit short"),
+    ("bignum/text.cpp", "int LeadingUnmarked(uint64_t marks) { return std::countr_zero(marks) / 8; }",
+     "int LeadingUnmarked(uint64_t marks) { return std::countr_zero(marks) / 8 % 8; }",
+     "bignum/proofs/text.py", "no marks read as 0 bytes"),
+    ("run/gcd.cpp", "                n == 3 && r == 0};", "                r == 0};",
+     "run/proofs/gcd.py", "a three-word window of a longer number marked exact"),
+    ("run/gcd.cpp", "    if (t >= WindowSpare || n == 3) {", "    if (t >= WindowSpare || n != 3) {",
+     "run/proofs/gcd.py", "a three-word number with a short top word taken as four words"),
+    ("run/gcd.cpp", "    if (qz2 > y2 || y2 - static_cast<uint64_t>(qz2) >= z2) return false;",
+     "    if (y2 - static_cast<uint64_t>(qz2) >= z2) return false;", "run/proofs/gcd.py",
+     "the second end's first test dropped"),
+    ("run/gcd.cpp", "                b -= d;\n                a -= c;\n", "",
+     "run/proofs/gcd.py", "the first step beyond L not taken back"),
+    ("run/gcd.cpp", "    return Ends{down(y1) + 1, down(z1), down(y2), down(z2) + 1};",
+     "    return Ends{down(y1), down(z1), down(y2), down(z2) + 1};", "run/proofs/gcd.py",
+     "the upper end shifted without its 1"),
+    ("run/gcd.cpp", "            if (!CheckQuick || b <= MagnitudeLimit) [[likely]] {",
+     "            if (true) [[likely]] {", "run/proofs/gcd.py", "the quick step never checked"),
+    ("run/gcd.cpp", "    const int s = bits > EndBits ? bits - EndBits : 0;",
+     "    const int s = bits > EndBits + 1 ? bits - EndBits - 1 : 0;", "run/proofs/gcd.py",
+     "ends shifted to 64 bits"),
+]
+
+
+def copy_tree():
+    tree = os.path.join(WORK, "tree")
+    files = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard"],
+                           cwd=ROOT, capture_output=True, text=True, check=True).stdout.split()
+    for f in files:
+        if os.path.isfile(os.path.join(ROOT, f)):
+            os.makedirs(os.path.dirname(os.path.join(tree, f)), exist_ok=True)
+            shutil.copy2(os.path.join(ROOT, f), os.path.join(tree, f))
+    build = os.path.join(tree, "build", "check")
+    if not os.path.exists(os.path.join(build, "build.ninja")):
+        subprocess.run(["cmake", "--preset", "check"], cwd=tree, check=True,
+                       stdout=subprocess.DEVNULL)
+    return tree, build
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--only", default="")
+    args = parser.parse_args()
+    tree, build = copy_tree()
+    targets = ["lowterms_bignum_probes", "lowterms_run_probes"]
+    missed = 0
+    print("| break | file | check | failed tasks | time |")
+    print("|---|---|---|---|---|")
+    for path, old, new, check, what in BREAKS:
+        if args.only not in what and args.only not in path:
+            continue
+        source = os.path.join(tree, path)
+        original = open(source).read()
+        if original.count(old) != 1:
+            print(f"| {what} | {path} | the line is not there once: update the break |")
+            missed += 1
+            continue
+        start = time.monotonic()
+        try:
+            open(source, "w").write(original.replace(old, new))
+            built = subprocess.run(["cmake", "--build", build, "--target"] + targets,
+                                   capture_output=True, text=True)
+            if built.returncode != 0:
+                result, failed = "the build fails", []
+            else:
+                run = subprocess.run(["/usr/bin/python3", os.path.join(tree, "proofs", "check.py"),
+                                      "--build", build, "--no-build", os.path.join(tree, check)],
+                                     capture_output=True, text=True)
+                failed = [line for line in run.stdout.split("\n") if line.startswith("FAIL")]
+                result = "passes" if run.returncode == 0 else f"{len(failed)} fail"
+        finally:
+            open(source, "w").write(original)
+        names = "; ".join(re.split(r"\s{2,}", f)[1] for f in failed[:3])
+        if result == "passes":
+            missed += 1
+        print(f"| {what} | {path} | {check} {result} | {names} | "
+              f"{time.monotonic() - start:.0f}s |")
+        sys.stdout.flush()
+    subprocess.run(["cmake", "--build", build, "--target"] + targets, capture_output=True)
+    sys.exit(1 if missed else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,112 @@
+// Probes of Euclid's steps on the window (run/gcd.cpp), its internal routines
+// included: the checks in gcd.py run them on the solvers' inputs.
+#include "run/gcd.cpp"
+
+#include "probe.h"
+
+namespace {
+
+const ProbeConstant constants[] = {
+    {"WordBase", WordBase},
+    {"WordDigits", WordDigits},
+    {"CofactorLimit", CofactorLimit},
+    {"EndBits", EndBits},
+    {"MagnitudeLimit", MagnitudeLimit},
+    {"WindowDigits", WindowDigits},
+    {"WindowSpare", WindowSpare},
+    {"WindowLimit", WindowLimit},
+    {"PowerOfTen0", PowerOfTen[0]},
+    {"PowerOfTen1", PowerOfTen[1]},
+    {"PowerOfTen2", PowerOfTen[2]},
+    {"PowerOfTen3", PowerOfTen[3]},
+    {"PowerOfTen4", PowerOfTen[4]},
+    {"PowerOfTen5", PowerOfTen[5]},
+    {"PowerOfTen6", PowerOfTen[6]},
+    {"PowerOfTen7", PowerOfTen[7]},
+    {"PowerOfTen8", PowerOfTen[8]},
+    {"PowerOfTen9", PowerOfTen[9]},
+    {"PowerOfTen10", PowerOfTen[10]},
+    {"PowerOfTen11", PowerOfTen[11]},
+    {"PowerOfTen12", PowerOfTen[12]},
+    {"PowerOfTen13", PowerOfTen[13]},
+    {"PowerOfTen14", PowerOfTen[14]},
+    {"PowerOfTen15", PowerOfTen[15]},
+    {"PowerOfTen16", PowerOfTen[16]},
+};
+
+// take_window u v -> U V exact, for u >= v of at least two words
+ProbeResults RunTakeWindow(const ProbeArgs& a) {
+    const Window w = TakeWindow(ToWide(a[0]), ToWide(a[1]));
+    return {Text(w.u), Text(w.v), w.exact ? "1" : "0"};
+}
+const ProbeCommand takeWindow("take_window", 2, RunTakeWindow);
+
+// step check_quick y1 z1 y2 z2 a b c d -> taken y1 y2 a b, one step as Step
+// takes it (the roles of the arguments as Step's own)
+ProbeResults RunStep(const ProbeArgs& a) {
+    uint64_t y1 = ToWord64(a[1]), y2 = ToWord64(a[3]), ma = ToWord64(a[5]), mb = ToWord64(a[6]);
+    const uint64_t z1 = ToWord64(a[2]), z2 = ToWord64(a[4]), mc = ToWord64(a[7]),
+                   md = ToWord64(a[8]);
+    const bool taken = a[0] == "1" ? Step<true>(y1, z1, y2, z2, ma, mb, mc, md)
+                                   : Step<false>(y1, z1, y2, z2, ma, mb, mc, md);
+    return {taken ? "1" : "0", Text(y1), Text(y2), Text(ma), Text(mb)};
+}
+const ProbeCommand step("step", 9, RunStep);
+
+// take_steps y1 z1 y2 z2 a b c d odd -> a b c d odd after TakeSteps
+ProbeResults RunTakeSteps(const ProbeArgs& a) {
+    const Ends e{ToWord64(a[0]), ToWord64(a[1]), ToWord64(a[2]), ToWord64(a[3])};
+    Steps m{ToWord64(a[4]), ToWord64(a[5]), ToWord64(a[6]), ToWord64(a[7]), a[8] == "1"};
+    TakeSteps(e, m);
+    return {Text(m.a), Text(m.b), Text(m.c), Text(m.d), m.odd ? "1" : "0"};
+}
+const ProbeCommand takeSteps("take_steps", 9, RunTakeSteps);
+
+// shifted_ends y1 z1 y2 z2 exact -> the four 64-bit ends
+ProbeResults RunShiftedEnds(const ProbeArgs& a) {
+    const Ends e = ShiftedEnds(ToWord(a[0]), ToWord(a[1]), ToWord(a[2]), ToWord(a[3]), a[4] == "1");
+    return {Text(e.y1), Text(e.z1), Text(e.y2), Text(e.z2)};
+}
+const ProbeCommand shiftedEnds("shifted_ends", 5, RunShiftedEnds);
+
+// prove_steps U V exact -> proved a b c d, the matrix the window proves
+ProbeResults RunProveSteps(const ProbeArgs& a) {
+    Cofactors m{};
+    const bool proved = ProveSteps(Window{ToWord(a[0]), ToWord(a[1]), a[2] == "1"}, m);
+    return {proved ? "1" : "0", std::to_string(m.a), std::to_string(m.b), std::to_string(m.c),
+            std::to_string(m.d)};
+}
+const ProbeCommand proveSteps("prove_steps", 3, RunProveSteps);
+
+// window_steps u v -> proved a b c d: the matrix that u's and v's window
+// proves, as the common divisor's loop finds it
+ProbeResults RunWindowSteps(const ProbeArgs& a) {
+    Cofactors m{};
+    const bool proved = ProveSteps(TakeWindow(ToWide(a[0]), ToWide(a[1])), m);
+    return {proved ? "1" : "0", std::to_string(m.a), std::to_string(m.b), std::to_string(m.c),
+            std::to_string(m.d)};
+}
+const ProbeCommand windowSteps("window_steps", 2, RunWindowSteps);
+
+// bit_length_every -> BitLength at every power of two and one below it
+ProbeResults BitLengthEvery(const ProbeArgs&) {
+    if (BitLength(0) != 0) return Differed("bit_length_of_0");
+    for (int i = 0; i < 128; ++i) {
+        const Uint128 p = Uint128{1} << i;
+        if (BitLength(p) != i + 1 || BitLength(p - 1) != i || BitLength(p | (p - 1)) != i + 1) {
+            return Differed("bit_length_at_2^" + std::to_string(i));
+        }
+    }
+    return Agreed(1 + 3 * 128);
+}
+const ProbeCommand bitLength("bit_length_every", 0, BitLengthEvery);
+
+// gcd a b -> GreatestCommonDivisor(a, b) on records
+ProbeResults RunGcd(const ProbeArgs& a) {
+    BigNumber g;
+    GreatestCommonDivisor(ToRecord(a[0]), ToRecord(a[1]), g);
+    return {Text(g)};
+}
+const ProbeCommand gcd("gcd", 2, RunGcd);
+
+}  // namespace
