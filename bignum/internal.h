@@ -75,11 +75,57 @@ constexpr uint64_t PowerOfTen[WordDigits + 1] = {1,
 static_assert(PowerOfTen[LimbDigits] == LimbBase && PowerOfTen[WordDigits] == WordBase);
 
 // The number of decimal digits of v, 1 .. WordDigits, for 0 <= v < WordBase
-// (1 for 0).
+// (1 for 0). With b = bit_width(v | 1), v lies in [2^(b-1), 2^b), so its
+// count less one, floor(log10 v), is floor((b - 1)*log10 2) or that plus 1;
+// t = floor(b*1233/4096) is one of those two, as 1233/4096 exceeds log10 2
+// by less than 1/b (b <= 54), and the count is t + 1 when v >= 10^t, else t.
 inline int DigitCount(uint64_t v) {
-    int t = 1;
-    while (t < WordDigits && v >= PowerOfTen[t]) ++t;
-    return t;
+    const int t = (std::bit_width(v | 1) * 1233) >> 12;
+    return t + (v >= PowerOfTen[t] ? 1 : 0);
+}
+
+// floor(x / 10^r) by one multiplication, for x < WordBase and 0 <= r <=
+// WordDigits: (x * multiplier) >> shift. With d = 10^r, multiplier M =
+// floor(2^k / d) + 1 and e = M*d - 2^k (0 < e <= d), write x = q*d + m,
+// m < d: x*M/2^k = q + m/d + x*e/(d*2^k), which stays below q + 1 when x*e <
+// 2^k, as m <= d - 1; so the floor is q. k is the least shift from 64 up for
+// which 2^54*e < 2^k (x < W < 2^54) and M < 2^64; for r = 0, M = 2^63 and k =
+// 63. The table is built, and its condition checked, at compile time.
+struct Reciprocal {
+    uint64_t multiplier;
+    int shift;
+};
+constexpr int ReciprocalInputBits = 54;
+static_assert(WordBase <= (uint64_t{1} << ReciprocalInputBits));
+constexpr Reciprocal MakeReciprocal(int r) {
+    if (r == 0) return Reciprocal{uint64_t{1} << 63, 63};
+    const Uint128 d = PowerOfTen[r];
+    for (int k = 64; k < 128; ++k) {
+        const Uint128 m = (Uint128{1} << k) / d + 1;
+        const Uint128 e = m * d - (Uint128{1} << k);
+        if (m < (Uint128{1} << 64) && (e << ReciprocalInputBits) < (Uint128{1} << k)) {
+            return Reciprocal{static_cast<uint64_t>(m), k};
+        }
+    }
+    return Reciprocal{0, 0};  // no such shift: refused below
+}
+constexpr Reciprocal PowerOfTenReciprocal[WordDigits + 1] = {
+    MakeReciprocal(0),  MakeReciprocal(1),  MakeReciprocal(2),  MakeReciprocal(3),
+    MakeReciprocal(4),  MakeReciprocal(5),  MakeReciprocal(6),  MakeReciprocal(7),
+    MakeReciprocal(8),  MakeReciprocal(9),  MakeReciprocal(10), MakeReciprocal(11),
+    MakeReciprocal(12), MakeReciprocal(13), MakeReciprocal(14), MakeReciprocal(15),
+    MakeReciprocal(16)};
+constexpr bool EveryReciprocalFound() {
+    for (const Reciprocal& r : PowerOfTenReciprocal) {
+        if (r.shift == 0) return false;
+    }
+    return true;
+}
+static_assert(EveryReciprocalFound(), "a multiplier and shift for every power of ten");
+
+inline uint64_t DivideByPowerOfTen(uint64_t x, int r) {
+    const Reciprocal& k = PowerOfTenReciprocal[r];
+    return static_cast<uint64_t>((Uint128{x} * k.multiplier) >> k.shift);
 }
 
 // ---- zero-filling a whole record ----

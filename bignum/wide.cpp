@@ -85,6 +85,8 @@ static_assert(2 * static_cast<Uint128>(CofactorLimit) * WordBase <= (Uint128{1} 
 static_assert(static_cast<Uint128>(CarryBias) < Uint128{WordBase} * WordBase,
               "a last carry fits two words");
 
+constexpr uint64_t SmallCofactor = (uint64_t{1} << 52) - 1;
+static_assert(2 * Uint128{SmallCofactor} * WordBase <= Uint128{WordBase} * WordBase);
 bool WithinLimit(int64_t v) { return v >= -CofactorLimit && v <= CofactorLimit; }
 
 // Writes the carry left above word from - 1 into out's words from there up
@@ -170,6 +172,29 @@ template <bool Odd>
     uint64_t* ys = y.word + length;
     uint64_t h1 = m1;  // the m of [... + m] - m*W^n above
     uint64_t h2 = m2;
+    const bool small = p1 <= SmallCofactor && m1 <= SmallCofactor && p2 <= SmallCofactor && m2 <= SmallCofactor;
+    if (small) {
+    for (ptrdiff_t i = -length; i != 0; ++i) {
+        const uint64_t xi = xs[i];
+        const uint64_t yi = ys[i];
+        const Uint128 ps = Uint128{p1} * xi + Uint128{m1} * (WordBase - 1 - yi);
+        const Uint128 pt = Uint128{p2} * yi + Uint128{m2} * (WordBase - 1 - xi);
+        uint64_t slo = static_cast<uint64_t>(ps) + h1;
+        const uint64_t shi = static_cast<uint64_t>(ps >> 64) + (slo < h1);
+        uint64_t tlo = static_cast<uint64_t>(pt) + h2;
+        const uint64_t thi = static_cast<uint64_t>(pt >> 64) + (tlo < h2);
+        uint64_t q1 = static_cast<uint64_t>((Uint128{(shi << 21) | (slo >> 43)} * SplitReciprocal) >> 64) >> 10;
+        uint64_t q2 = static_cast<uint64_t>((Uint128{(thi << 21) | (tlo >> 43)} * SplitReciprocal) >> 64) >> 10;
+        slo -= q1 * WordBase;
+        tlo -= q2 * WordBase;
+        if (slo >= WordBase) [[unlikely]] { slo -= WordBase; ++q1; }
+        if (tlo >= WordBase) [[unlikely]] { tlo -= WordBase; ++q2; }
+        h1 = q1;
+        h2 = q2;
+        (Odd ? ys : xs)[i] = slo;
+        (Odd ? xs : ys)[i] = tlo;
+    }
+    } else
     for (ptrdiff_t i = -length; i != 0; ++i) {
         const uint64_t xi = xs[i];
         const uint64_t yi = ys[i];
