@@ -465,13 +465,13 @@ int CompareWide(const WideNumber& x, const WideNumber& y) {
 
 }  // namespace
 
-void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g) {
-    uint64_t x;
-    uint64_t y;
-    if (ReadSmallValue(a, x) && ReadSmallValue(b, y)) {
-        FinishInWords(x, y, g);
-        return;
-    }
+namespace {
+
+// GreatestCommonDivisor for numbers that are not both small. Out of line, so
+// that the small numbers' way does not pay for this one's frame and saved
+// registers.
+[[gnu::noinline]] void GreatestCommonDivisorOfWords(const BigNumber& a, const BigNumber& b,
+                                                    BigNumber& g) {
     // The working values u >= v, combined in place, and a spare for the
     // remainder of a division step, so no number is copied per step.
     WideNumber first;
@@ -503,6 +503,18 @@ void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g)
         }
     }
     UnpackNumber(*u, g);
+}
+
+}  // namespace
+
+void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g) {
+    uint64_t x;
+    uint64_t y;
+    if (ReadSmallValue(a, x) && ReadSmallValue(b, y)) {
+        FinishInWords(x, y, g);
+        return;
+    }
+    GreatestCommonDivisorOfWords(a, b, g);
 }
 
 uint64_t GcdOfWords(uint64_t u, uint64_t v) {
