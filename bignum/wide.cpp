@@ -85,8 +85,8 @@ static_assert(2 * static_cast<Uint128>(CofactorLimit) * WordBase <= (Uint128{1} 
 static_assert(static_cast<Uint128>(CarryBias) < Uint128{WordBase} * WordBase,
               "a last carry fits two words");
 
-constexpr uint64_t SmallCofactor = (uint64_t{1} << 52) - 1;
-static_assert(2 * Uint128{SmallCofactor} * WordBase <= Uint128{WordBase} * WordBase);
+constexpr uint64_t SmallCofactor = static_cast<uint64_t>((Uint128{1} << (ProductBits - 1)) / WordBase);
+static_assert(2 * Uint128{SmallCofactor} * WordBase <= (Uint128{1} << ProductBits));
 bool WithinLimit(int64_t v) { return v >= -CofactorLimit && v <= CofactorLimit; }
 
 // Writes the carry left above word from - 1 into out's words from there up

@@ -170,7 +170,7 @@ namespace {
 
 constexpr int EndBits = 63;  // ends are at most 2^EndBits
 static_assert(EndBits <= 63, "the quick test needs z <= 2^63, and a shifted end + 1 fits 64 bits");
-constexpr uint64_t MagnitudeLimit = (uint64_t{1} << 52) - 1;
+constexpr uint64_t MagnitudeLimit = static_cast<uint64_t>((Uint128{1} << (ProductBits - 1)) / WordBase);
 static_assert(2 * MagnitudeLimit < (uint64_t{1} << 63), "a quotient-1 step cannot overflow");
 
 // The window: the top 38 digits (see above).
