@@ -75,14 +75,27 @@ constexpr uint64_t PowerOfTen[WordDigits + 1] = {1,
 static_assert(PowerOfTen[LimbDigits] == LimbBase && PowerOfTen[WordDigits] == WordBase);
 
 // The number of decimal digits of v, 1 .. WordDigits, for 0 <= v < WordBase
-// (1 for 0). With b = bit_width(v | 1), v lies in [2^(b-1), 2^b), so its
-// count less one, floor(log10 v), is floor((b - 1)*log10 2) or that plus 1;
-// t = floor(b*1233/4096) is one of those two, as 1233/4096 exceeds log10 2
-// by less than 1/b (b <= 54), and the count is t + 1 when v >= 10^t, else t.
+// (1 for 0). o = v | 1 has v's count (10^t is even for t >= 1, and 0 and 1
+// have one digit each). With b = bit_width(o), 2^(b-1) <= o < 2^b; with T =
+// floor(log10 2^b), floor(log10 o) is T or T - 1, as log10 2^(b-1) > log10
+// 2^b - 1; so the count is T + 1 when o >= 10^T, else T. Log10OfPowerOfTwo(b)
+// is T for every b up to 54 (W < 2^54), checked below.
+constexpr int Log10OfPowerOfTwo(int b) { return (b * 1233) >> 12; }
 inline int DigitCount(uint64_t v) {
-    const int t = (std::bit_width(v | 1) * 1233) >> 12;
-    return t + (v >= PowerOfTen[t] ? 1 : 0);
+    const uint64_t o = v | 1;
+    const int t = Log10OfPowerOfTwo(std::bit_width(o));
+    return t + (o >= PowerOfTen[t] ? 1 : 0);
 }
+constexpr bool DigitCountEstimateHolds() {
+    for (int b = 1; b <= 54; ++b) {
+        int t = 0;  // the largest with 10^t <= 2^b
+        while (t < WordDigits && PowerOfTen[t + 1] <= (uint64_t{1} << b)) ++t;
+        if (Log10OfPowerOfTwo(b) != t) return false;
+    }
+    return true;
+}
+static_assert(WordBase <= (uint64_t{1} << 54) && DigitCountEstimateHolds(),
+              "floor(log10 2^b) by a multiplication, for every bit width of a word");
 
 // floor(x / 10^r) by one multiplication, for x < WordBase and 0 <= r <=
 // WordDigits: (x * multiplier) >> shift. With d = 10^r, multiplier M =
@@ -333,6 +346,25 @@ inline uint64_t SplitProduct(Uint128 s, uint64_t& low) {
     return q;
 }
 
+// SplitProduct(s + carry, low), for s + carry < 2^ProductBits, with the
+// carry added to s's two halves apart. The result is the same; the form is
+// for the compiler, which inside the combination's loop otherwise keeps a
+// 128-bit sum of a product and a carry on the stack, on the carry's chain.
+inline uint64_t SplitProductPlus(Uint128 s, uint64_t carry, uint64_t& low) {
+    uint64_t lo = static_cast<uint64_t>(s) + carry;
+    const uint64_t hi = static_cast<uint64_t>(s >> 64) + (lo < carry ? 1 : 0);
+    const uint64_t t = (hi << (64 - ProductShift)) | (lo >> ProductShift);  // s + carry >> 43
+    auto q = static_cast<uint64_t>((Uint128{t} * SplitReciprocal) >> 64) >>
+             (SplitBits - 64 - ProductShift);
+    lo -= q * WordBase;
+    if (lo >= WordBase) [[unlikely]] {
+        lo -= WordBase;
+        ++q;
+    }
+    low = lo;
+    return q;
+}
+
 // SplitByWord's and SplitProduct's result by a 128-by-64 division: the
 // reference they are tested against. The caller guarantees s < WordBase * 2^64.
 inline uint64_t SplitByWordPlain(Uint128 s, uint64_t& low) {
@@ -380,6 +412,14 @@ void UnpackNumber(const WideNumber& w, BigNumber& n);
 // The cofactors of a combination: a 2x2 matrix of signed whole numbers, each
 // of magnitude at most CofactorLimit. A plain record.
 constexpr int64_t CofactorLimit = (int64_t{1} << 62) - 1;
+// A matrix whose magnitudes are all at most SmallCofactorLimit, about
+// 2^52.85, the largest S with 2*S*W <= 2^ProductBits, combines faster
+// (bignum/wide.cpp); the common divisor's steps keep within it.
+constexpr uint64_t SmallCofactorLimit =
+    static_cast<uint64_t>((Uint128{1} << (ProductBits - 1)) / WordBase);
+static_assert(2 * Uint128{SmallCofactorLimit} * WordBase <= (Uint128{1} << ProductBits) &&
+                  2 * Uint128{SmallCofactorLimit + 1} * WordBase > (Uint128{1} << ProductBits),
+              "the largest magnitude whose sums of a combination SplitProduct takes");
 struct Cofactors {
     int64_t a, b, c, d;
 };

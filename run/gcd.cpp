@@ -1,8 +1,9 @@
 // Euclid's algorithm with remainders, many steps per pass over the words.
 //
 // Notation: W = WordBase = 10^16, the word base of the wide form; L =
-// CofactorLimit = 2^62 - 1. The working values are u >= v, n is u's length
-// in words, and [A B; C D] is a matrix of cofactors.
+// SmallCofactorLimit, about 2^52.85, the largest magnitude the combination
+// takes on its faster way (bignum/wide.cpp). The working values are u >= v,
+// n is u's length in words, and [A B; C D] is a matrix of cofactors.
 //
 // The plain loop
 // --------------
@@ -103,6 +104,24 @@
 // them down to below 2^63, and goes on with the same matrix. Every step is
 // proved by a bracket of the true ratio, so every step is one of Euclid's own.
 //
+// Two ways to take the steps
+// ---------------------------
+// The quick test makes a quotient of 1 a few subtractions; any other
+// quotient then costs the test's undoing and a division. Consecutive
+// Fibonacci numbers take quotients of 1 only, and the test's branches go
+// the same way every time. Random numbers take a quotient of 1 about 42% of
+// the time, so the branches go either way at random, and the processor
+// mispredicts about every other step. For them each step is one division
+// (DivisionStep): q = floor(y1/z1) on the upper end, the same check of the
+// lower end and of the new |B| as the quick test's second way, no test
+// first. Both take exactly the same steps, so which is used changes only
+// the time. A round's way is chosen by the round before: a quick round that
+// met 4 quotients other than 1 or more makes the next round divided, and a
+// divided round of 4 pairs of steps or more whose |B| grew by fewer than 2
+// bits a pair makes the next quick (quotients of 1 grow it by log2 of the
+// golden ratio, 0.69 bits a step; random quotients by about 1.7). A common
+// divisor starts quick.
+//
 // The pass
 // --------
 // CombineWords then writes u' and v' in one pass. They are a later pair of
@@ -170,7 +189,7 @@ namespace {
 
 constexpr int EndBits = 63;  // ends are at most 2^EndBits
 static_assert(EndBits <= 63, "the quick test needs z <= 2^63, and a shifted end + 1 fits 64 bits");
-constexpr uint64_t MagnitudeLimit = static_cast<uint64_t>((Uint128{1} << (ProductBits - 1)) / WordBase);
+constexpr uint64_t MagnitudeLimit = SmallCofactorLimit;
 static_assert(2 * MagnitudeLimit < (uint64_t{1} << 63), "a quotient-1 step cannot overflow");
 
 // The window: the top 38 digits (see above).
@@ -515,6 +534,11 @@ void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g)
         return;
     }
     GreatestCommonDivisorOfWords(a, b, g);
+}
+
+bool ProveWindowSteps(const WideNumber& u, const WideNumber& v, bool divided, Cofactors& m) {
+    StepMode mode{divided};
+    return ProveSteps(TakeWindow(u, v), m, mode);
 }
 
 uint64_t GcdOfWords(uint64_t u, uint64_t v) {
