@@ -86,11 +86,70 @@ static_assert(PowersOfTenHold() && PowerOfTen[LimbDigits] == LimbBase &&
               "PowerOfTen[k] is 10^k");
 
 // The number of decimal digits of v, 1 .. WordDigits, for 0 <= v < WordBase
-// (1 for 0).
+// (1 for 0). o = v | 1 has v's count (10^t is even for t >= 1, and 0 and 1
+// have one digit each). With b = bit_width(o), 2^(b-1) <= o < 2^b; with T =
+// floor(log10 2^b), floor(log10 o) is T or T - 1, as log10 2^(b-1) > log10
+// 2^b - 1; so the count is T + 1 when o >= 10^T, else T. Log10OfPowerOfTwo(b)
+// is T for every b up to 54 (W < 2^54), checked below.
+constexpr int Log10OfPowerOfTwo(int b) { return (b * 1233) >> 12; }
 inline int DigitCount(uint64_t v) {
-    int t = 1;
-    while (t < WordDigits && v >= PowerOfTen[t]) ++t;
-    return t;
+    const uint64_t o = v | 1;
+    const int t = Log10OfPowerOfTwo(std::bit_width(o));
+    return t + (o >= PowerOfTen[t] ? 1 : 0);
+}
+constexpr bool DigitCountEstimateHolds() {
+    for (int b = 1; b <= 54; ++b) {
+        int t = 0;  // the largest with 10^t <= 2^b
+        while (t < WordDigits && PowerOfTen[t + 1] <= (uint64_t{1} << b)) ++t;
+        if (Log10OfPowerOfTwo(b) != t) return false;
+    }
+    return true;
+}
+static_assert(WordBase <= (uint64_t{1} << 54) && DigitCountEstimateHolds(),
+              "floor(log10 2^b) by a multiplication, for every bit width of a word");
+
+// floor(x / 10^r) by one multiplication, for x < WordBase and 0 <= r <=
+// WordDigits: (x * multiplier) >> shift. With d = 10^r, multiplier M =
+// floor(2^k / d) + 1 and e = M*d - 2^k (0 < e <= d), write x = q*d + m,
+// m < d: x*M/2^k = q + m/d + x*e/(d*2^k), which stays below q + 1 when x*e <
+// 2^k, as m <= d - 1; so the floor is q. k is the least shift from 64 up for
+// which 2^54*e < 2^k (x < W < 2^54) and M < 2^64; for r = 0, M = 2^63 and k =
+// 63. The table is built, and its condition checked, at compile time.
+struct Reciprocal {
+    uint64_t multiplier;
+    int shift;
+};
+constexpr int ReciprocalInputBits = 54;
+static_assert(WordBase <= (uint64_t{1} << ReciprocalInputBits));
+constexpr Reciprocal MakeReciprocal(int r) {
+    if (r == 0) return Reciprocal{uint64_t{1} << 63, 63};
+    const Uint128 d = PowerOfTen[r];
+    for (int k = 64; k < 128; ++k) {
+        const Uint128 m = (Uint128{1} << k) / d + 1;
+        const Uint128 e = m * d - (Uint128{1} << k);
+        if (m < (Uint128{1} << 64) && (e << ReciprocalInputBits) < (Uint128{1} << k)) {
+            return Reciprocal{static_cast<uint64_t>(m), k};
+        }
+    }
+    return Reciprocal{0, 0};  // no such shift: refused below
+}
+constexpr Reciprocal PowerOfTenReciprocal[WordDigits + 1] = {
+    MakeReciprocal(0),  MakeReciprocal(1),  MakeReciprocal(2),  MakeReciprocal(3),
+    MakeReciprocal(4),  MakeReciprocal(5),  MakeReciprocal(6),  MakeReciprocal(7),
+    MakeReciprocal(8),  MakeReciprocal(9),  MakeReciprocal(10), MakeReciprocal(11),
+    MakeReciprocal(12), MakeReciprocal(13), MakeReciprocal(14), MakeReciprocal(15),
+    MakeReciprocal(16)};
+constexpr bool EveryReciprocalFound() {
+    for (const Reciprocal& r : PowerOfTenReciprocal) {
+        if (r.shift == 0) return false;
+    }
+    return true;
+}
+static_assert(EveryReciprocalFound(), "a multiplier and shift for every power of ten");
+
+inline uint64_t DivideByPowerOfTen(uint64_t x, int r) {
+    const Reciprocal& k = PowerOfTenReciprocal[r];
+    return static_cast<uint64_t>((Uint128{x} * k.multiplier) >> k.shift);
 }
 
 // ---- zero-filling a whole record ----
@@ -298,6 +357,25 @@ inline uint64_t SplitProduct(Uint128 s, uint64_t& low) {
     return q;
 }
 
+// SplitProduct(s + carry, low), for s + carry < 2^ProductBits, with the
+// carry added to s's two halves apart. The result is the same; the form is
+// for the compiler, which inside the combination's loop otherwise keeps a
+// 128-bit sum of a product and a carry on the stack, on the carry's chain.
+inline uint64_t SplitProductPlus(Uint128 s, uint64_t carry, uint64_t& low) {
+    uint64_t lo = static_cast<uint64_t>(s) + carry;
+    const uint64_t hi = static_cast<uint64_t>(s >> 64) + (lo < carry ? 1 : 0);
+    const uint64_t t = (hi << (64 - ProductShift)) | (lo >> ProductShift);  // s + carry >> 43
+    auto q = static_cast<uint64_t>((Uint128{t} * SplitReciprocal) >> 64) >>
+             (SplitBits - 64 - ProductShift);
+    lo -= q * WordBase;
+    if (lo >= WordBase) [[unlikely]] {
+        lo -= WordBase;
+        ++q;
+    }
+    low = lo;
+    return q;
+}
+
 // SplitByWord's and SplitProduct's result by a 128-by-64 division: the
 // reference they are tested against. The caller guarantees s < WordBase * 2^64.
 inline uint64_t SplitByWordPlain(Uint128 s, uint64_t& low) {
@@ -345,6 +423,14 @@ void UnpackNumber(const WideNumber& w, BigNumber& n);
 // The cofactors of a combination: a 2x2 matrix of signed whole numbers, each
 // of magnitude at most CofactorLimit. A plain record.
 constexpr int64_t CofactorLimit = (int64_t{1} << 62) - 1;
+// A matrix whose magnitudes are all at most SmallCofactorLimit, about
+// 2^52.85, the largest S with 2*S*W <= 2^ProductBits, combines faster
+// (bignum/wide.cpp); the common divisor's steps keep within it.
+constexpr uint64_t SmallCofactorLimit =
+    static_cast<uint64_t>((Uint128{1} << (ProductBits - 1)) / WordBase);
+static_assert(2 * Uint128{SmallCofactorLimit} * WordBase <= (Uint128{1} << ProductBits) &&
+                  2 * Uint128{SmallCofactorLimit + 1} * WordBase > (Uint128{1} << ProductBits),
+              "the largest magnitude whose sums of a combination SplitProduct takes");
 struct Cofactors {
     int64_t a, b, c, d;
 };

@@ -40,6 +40,16 @@
 // bits and every s_i is below 2LW < 2^116.2, within SplitByWord's 2^117: the
 // split takes no division. The row is negative exactly when h_n < m.
 //
+// Euclid's pattern with small magnitudes, the common divisor's own: when all
+// four magnitudes are at most S = SmallCofactorLimit, the largest with 2SW
+// <= 2^ProductBits (about 2^52.85), the same bound gives h_(i+1) <= 2S - 1
+// and s_i <= 2SW - 1 < 2^ProductBits, which SplitProduct takes: its one
+// correction is taken for a remainder below 0.002*W only, where
+// SplitByWord's first is taken about half the time, at random, and costs a
+// mispredicted branch each time on numbers the processor has not seen. The
+// carry goes to SplitProductPlus apart from the products' sum, which is the
+// same sum.
+//
 // Any cofactors within L: s_i = a*x_i + b*y_i + h_i, signed. |a*x_i + b*y_i|
 // <= 2L(W - 1); if |h_i| <= 2L then |s_i| <= 2LW and |h_(i+1)| <= 2L, and
 // h_0 = 0, so every carry lies within 2L = 2^63 - 2 and every s_i within
@@ -49,7 +59,8 @@
 // 4L = 2^64 - 4. The dividend is below 4LW < 2^64*W. The row is negative
 // exactly when h_n is.
 //
-// One split per output word: each row's word takes one SplitByWord, or one
+// One split per output word: each row's word takes one SplitByWord (or
+// SplitProduct, for small magnitudes), or one
 // DivideWide on the signed path, whose dividend reaches 4LW > 2^117. A carry
 // left after the top word is written as at most two more words (it is below
 // 2^63 < W^2) where the wide form has room (WideWords = 65 words), and the
@@ -156,11 +167,11 @@ namespace {
 
 // The combination in place when the matrix has the sign pattern of Euclid's
 // steps: row 1 is p1*x - m1*y and row 2 is p2*y - m2*x, all four magnitudes
-// at most L; x takes row 1 and y row 2, or the reverse when Odd. The
-// subtracted word is complemented (see above), so every word is an unsigned
-// sum of two products and a carry.
+// at most L, or at most SmallCofactorLimit when Small; x takes row 1 and y
+// row 2, or the reverse when Odd. The subtracted word is complemented (see
+// above), so every word is an unsigned sum of two products and a carry.
 // Out of line, so that the loop has the registers to itself.
-template <bool Odd>
+template <bool Odd, bool Small>
 [[gnu::noinline]] void CombinePattern(WideNumber& x, WideNumber& y, uint64_t p1, uint64_t m1,
                                       uint64_t p2, uint64_t m2) {
     const int length = std::max(x.length, y.length);
@@ -173,12 +184,17 @@ template <bool Odd>
     for (ptrdiff_t i = -length; i != 0; ++i) {
         const uint64_t xi = xs[i];
         const uint64_t yi = ys[i];
-        const Uint128 s = Uint128{p1} * xi + Uint128{m1} * (WordBase - 1 - yi) + h1;
-        const Uint128 t = Uint128{p2} * yi + Uint128{m2} * (WordBase - 1 - xi) + h2;
+        const Uint128 s = Uint128{p1} * xi + Uint128{m1} * (WordBase - 1 - yi);
+        const Uint128 t = Uint128{p2} * yi + Uint128{m2} * (WordBase - 1 - xi);
         uint64_t r1;
         uint64_t r2;
-        h1 = SplitByWord(s, r1);
-        h2 = SplitByWord(t, r2);
+        if constexpr (Small) {
+            h1 = SplitProductPlus(s, h1, r1);
+            h2 = SplitProductPlus(t, h2, r2);
+        } else {
+            h1 = SplitByWord(s + h1, r1);
+            h2 = SplitByWord(t + h2, r2);
+        }
         (Odd ? ys : xs)[i] = r1;
         (Odd ? xs : ys)[i] = r2;
     }
@@ -224,12 +240,17 @@ void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& cof) {
         Fail(CodeArithmeticContract, sites::CombineOperand);
     }
     const auto mag = [](int64_t v) { return static_cast<uint64_t>(v < 0 ? -v : v); };
+    const bool small = mag(cof.a) <= SmallCofactorLimit && mag(cof.b) <= SmallCofactorLimit &&
+                       mag(cof.c) <= SmallCofactorLimit && mag(cof.d) <= SmallCofactorLimit;
     if (cof.a >= 0 && cof.b <= 0 && cof.c <= 0 && cof.d >= 0) {
         // Even: x := |a|x - |b|y, y := |d|y - |c|x.
-        CombinePattern<false>(x, y, mag(cof.a), mag(cof.b), mag(cof.d), mag(cof.c));
+        (small ? CombinePattern<false, true> : CombinePattern<false, false>)(x, y, mag(cof.a),
+                                                                             mag(cof.b), mag(cof.d),
+                                                                             mag(cof.c));
     } else if (cof.a <= 0 && cof.b >= 0 && cof.c >= 0 && cof.d <= 0) {
         // Odd: y := |c|x - |d|y, x := |b|y - |a|x.
-        CombinePattern<true>(x, y, mag(cof.c), mag(cof.d), mag(cof.b), mag(cof.a));
+        (small ? CombinePattern<true, true>
+               : CombinePattern<true, false>)(x, y, mag(cof.c), mag(cof.d), mag(cof.b), mag(cof.a));
     } else {
         CombineAny(x, y, cof);
     }

@@ -1,8 +1,9 @@
 // Euclid's algorithm with remainders, many steps per pass over the words.
 //
 // Notation: W = WordBase = 10^16, the word base of the wide form; L =
-// CofactorLimit = 2^62 - 1. The working values are u >= v, n is u's length
-// in words, and [A B; C D] is a matrix of cofactors.
+// SmallCofactorLimit, about 2^52.85, the largest magnitude the combination
+// takes on its faster way (bignum/wide.cpp). The working values are u >= v,
+// n is u's length in words, and [A B; C D] is a matrix of cofactors.
 //
 // The plain loop
 // --------------
@@ -103,6 +104,24 @@
 // them down to below 2^63, and goes on with the same matrix. Every step is
 // proved by a bracket of the true ratio, so every step is one of Euclid's own.
 //
+// Two ways to take the steps
+// ---------------------------
+// The quick test makes a quotient of 1 a few subtractions; any other
+// quotient then costs the test's undoing and a division. Consecutive
+// Fibonacci numbers take quotients of 1 only, and the test's branches go
+// the same way every time. Random numbers take a quotient of 1 about 42% of
+// the time, so the branches go either way at random, and the processor
+// mispredicts about every other step. For them each step is one division
+// (DivisionStep): q = floor(y1/z1) on the upper end, the same check of the
+// lower end and of the new |B| as the quick test's second way, no test
+// first. Both take exactly the same steps, so which is used changes only
+// the time. A round's way is chosen by the round before: a quick round that
+// met 4 quotients other than 1 or more makes the next round divided, and a
+// divided round of 4 pairs of steps or more whose |B| grew by fewer than 2
+// bits a pair makes the next quick (quotients of 1 grow it by log2 of the
+// golden ratio, 0.69 bits a step; random quotients by about 1.7). A common
+// divisor starts quick.
+//
 // The pass
 // --------
 // CombineWords then writes u' and v' in one pass. They are a later pair of
@@ -175,7 +194,9 @@ namespace {
 
 constexpr int EndBits = 63;  // ends are at most 2^EndBits
 static_assert(EndBits <= 63, "the quick test needs z <= 2^63, and a shifted end + 1 fits 64 bits");
-constexpr uint64_t MagnitudeLimit = static_cast<uint64_t>(CofactorLimit);
+constexpr uint64_t MagnitudeLimit = SmallCofactorLimit;
+static_assert(MagnitudeLimit <= static_cast<uint64_t>(CofactorLimit),
+              "the steps' cofactors are ones the combination takes");
 static_assert(3 * Uint128{MagnitudeLimit} < (Uint128{1} << 64),
               "a pair of quotient-1 steps, the first one unchecked, forms at most 3L in 64 bits");
 
@@ -202,10 +223,10 @@ struct Window {
 
 // The value floor(x / X) of the words of x from index top down to index
 // top - 3 (top - 2 when four is false), for X as TakeWindow chooses it.
-Uint128 WindowOf(const WideNumber& x, int top, bool four, uint64_t keep, uint64_t drop) {
+Uint128 WindowOf(const WideNumber& x, int top, bool four, uint64_t keep, int drop) {
     Uint128 w = Uint128{x.word[top]} * WordBase + x.word[top - 1];
     if (four) w = w * WordBase + x.word[top - 2];
-    return w * keep + x.word[top - (four ? 3 : 2)] / drop;
+    return w * keep + DivideByPowerOfTen(x.word[top - (four ? 3 : 2)], drop);
 }
 
 // The window of u and v; u has at least two words.
@@ -221,13 +242,12 @@ Window TakeWindow(const WideNumber& u, const WideNumber& v) {
         // Three words, less the lowest r digits of the third.
         const int r = t > WindowSpare ? t - WindowSpare : 0;
         const uint64_t keep = PowerOfTen[WordDigits - r];
-        const uint64_t drop = PowerOfTen[r];
-        return {WindowOf(u, top, false, keep, drop), WindowOf(v, top, false, keep, drop),
+        return {WindowOf(u, top, false, keep, r), WindowOf(v, top, false, keep, r),
                 n == 3 && r == 0};
     }
     // Four words, less the lowest 10 + t digits of the fourth.
     const uint64_t keep = PowerOfTen[WindowSpare - t];
-    const uint64_t drop = PowerOfTen[WordDigits - WindowSpare + t];
+    const int drop = WordDigits - WindowSpare + t;
     return {WindowOf(u, top, true, keep, drop), WindowOf(v, top, true, keep, drop), false};
 }
 
@@ -254,7 +274,7 @@ struct Steps {
 // which the caller makes later (see TakeSteps).
 template <bool CheckQuick>
 inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t& a, uint64_t& b,
-                 uint64_t c, uint64_t d) {
+                 uint64_t c, uint64_t d, int& others) {
     // A quotient of 1: y - z < z on both ends, and |B| + |D| within L. A y
     // below z wraps to a difference of at least 2^63, which fails the test as
     // z <= 2^63; a z of 0 fails it too. The quick step is formed in place and
@@ -294,7 +314,57 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
     y2 -= static_cast<uint64_t>(qz2);
     a += q * c;  // at most nb
     b = static_cast<uint64_t>(nb);
+    ++others;
     return true;
+}
+
+// One of Euclid's steps on both ends by one division, as Step's second way
+// but with no quick test first; the same update in place, and the same
+// result. Returns false, with the state as it was, when the step is not
+// proved.
+inline bool DivisionStep(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t& a,
+                         uint64_t& b, uint64_t c, uint64_t d) {
+    if (z1 == 0 || z2 == 0) return false;
+    const uint64_t q = y1 / z1;
+    const uint64_t r1 = y1 - q * z1;
+    const Uint128 qz2 = Uint128{q} * z2;
+    if (qz2 > y2 || y2 - static_cast<uint64_t>(qz2) >= z2) return false;
+    const Uint128 nb = Uint128{q} * d + b;
+    if (nb > MagnitudeLimit) return false;
+    y1 = r1;
+    y2 -= static_cast<uint64_t>(qz2);
+    a += q * c;
+    b = static_cast<uint64_t>(nb);
+    return true;
+}
+
+// How the rounds take their steps: by the quick test for a quotient of 1, or
+// by a division each. The choice is made from the round before.
+struct StepMode {
+    bool divided;
+};
+
+// Euclid's steps on both ends, each by one division, with no quick test:
+// the rounds' way when quotients other than 1 are common. Two steps per turn,
+// the roles swapped in the second, as in TakeSteps.
+[[gnu::always_inline]] inline void TakeDividedSteps(const Ends& e, Steps& m, StepMode& mode) {
+    uint64_t y1 = e.y1, z1 = e.z1, y2 = e.y2, z2 = e.z2;
+    uint64_t a = m.a, b = m.b, c = m.c, d = m.d;
+    int pairs = 0;
+    for (;; ++pairs) {
+        if (!DivisionStep(y1, z1, y2, z2, a, b, c, d)) {
+            m = Steps{a, b, c, d, m.odd};
+            break;
+        }
+        if (!DivisionStep(z1, y1, z2, y2, c, d, a, b)) {
+            m = Steps{c, d, a, b, !m.odd};
+            break;
+        }
+    }
+    // Mostly quotients of 1 make |B| grow by about 0.69 bits a step; other
+    // quotients by far more.
+    const int bits = BitLength(m.b);
+    if (pairs >= 4 && bits < 2 * pairs) mode.divided = false;
 }
 
 // Euclid's steps on both ends for as long as they prove the same quotient
@@ -310,16 +380,23 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
 // checked then, and a first step beyond L (only a quotient of 1 can be: a
 // larger one is checked as it is taken) is taken back. Inlined into both
 // rounds: a call's saving and restoring of registers costs a few steps.
-[[gnu::always_inline]] inline void TakeSteps(const Ends& e, Steps& m) {
+[[gnu::always_inline]] inline void TakeSteps(const Ends& e, Steps& m, StepMode& mode) {
+    if (mode.divided) {
+        TakeDividedSteps(e, m, mode);
+        return;
+    }
     uint64_t y1 = e.y1, z1 = e.z1, y2 = e.y2, z2 = e.z2;
     uint64_t a = m.a, b = m.b, c = m.c, d = m.d;
+    int others = 0;
     for (;;) {
-        if (!Step<false>(y1, z1, y2, z2, a, b, c, d)) {
+        if (!Step<false>(y1, z1, y2, z2, a, b, c, d, others)) {
             m = Steps{a, b, c, d, m.odd};
+            if (others >= 4) mode.divided = true;
             return;
         }
         // Now the ends are (z1, y1), (z2, y2) and the rows (c, d), (a, b).
-        if (!Step<true>(z1, y1, z2, y2, c, d, a, b)) {
+        if (!Step<true>(z1, y1, z2, y2, c, d, a, b, others)) {
+            if (others >= 4) mode.divided = true;
             if (b > MagnitudeLimit) {
                 // The first step, a quotient of 1, went beyond L: its row
                 // is taken back (the ends are not needed any more).
@@ -359,10 +436,10 @@ Ends ShiftedEnds(Uint128 y1, Uint128 z1, Uint128 y2, Uint128 z2, bool exact) {
 
 // The matrix of as many of Euclid's steps on (u, v) as the window proves;
 // returns false when it proves none.
-bool ProveSteps(const Window& w, Cofactors& out) {
+bool ProveSteps(const Window& w, Cofactors& out, StepMode& mode) {
     Steps m{1, 0, 0, 1, false};
     // Round 1: the window below 2^63, both ends from (U, V).
-    TakeSteps(ShiftedEnds(w.u, w.v, w.u, w.v, w.exact), m);
+    TakeSteps(ShiftedEnds(w.u, w.v, w.u, w.v, w.exact), m, mode);
     if (m.b == 0) return false;
     // Round 2: the full window's ends through round 1's matrix, computed
     // modulo 2^128 and read as signed.
@@ -390,7 +467,7 @@ bool ProveSteps(const Window& w, Cofactors& out) {
         }
         TakeSteps(ShiftedEnds(static_cast<Uint128>(y1), static_cast<Uint128>(z1),
                               static_cast<Uint128>(y2), static_cast<Uint128>(z2), w.exact),
-                  m);
+                  m, mode);
     }
     out = Signed(m);
     return true;
@@ -415,13 +492,13 @@ int CompareWide(const WideNumber& x, const WideNumber& y) {
 
 }  // namespace
 
-void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g) {
-    uint64_t x;
-    uint64_t y;
-    if (ReadSmallValue(a, x) && ReadSmallValue(b, y)) {
-        FinishInWords(x, y, g);
-        return;
-    }
+namespace {
+
+// GreatestCommonDivisor for numbers that are not both small. Out of line, so
+// that the small numbers' way does not pay for this one's frame and saved
+// registers.
+[[gnu::noinline]] void GreatestCommonDivisorOfWords(const BigNumber& a, const BigNumber& b,
+                                                    BigNumber& g) {
     // The working values u >= v, combined in place, and a spare for the
     // remainder of a division step, so no number is copied per step.
     WideNumber first;
@@ -435,13 +512,14 @@ void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g)
     WideNumber* v = &second;
     WideNumber* nv = &spare;
     if (CompareWide(*u, *v) < 0) std::swap(u, v);
+    StepMode mode{false};
     while (!IsZeroWide(*v)) {
         if (u->length == 1) {
             FinishInWords(u->word[0], v->word[0], g);
             return;
         }
         Cofactors m;
-        if (ProveSteps(TakeWindow(*u, *v), m)) {
+        if (ProveSteps(TakeWindow(*u, *v), m, mode)) {
             CombineWords(*u, *v, m);
         } else {
             // (u, v) -> (v, u mod v): the remainder goes to a spare, which
@@ -452,6 +530,23 @@ void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g)
         }
     }
     UnpackNumber(*u, g);
+}
+
+}  // namespace
+
+void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g) {
+    uint64_t x;
+    uint64_t y;
+    if (ReadSmallValue(a, x) && ReadSmallValue(b, y)) {
+        FinishInWords(x, y, g);
+        return;
+    }
+    GreatestCommonDivisorOfWords(a, b, g);
+}
+
+bool ProveWindowSteps(const WideNumber& u, const WideNumber& v, bool divided, Cofactors& m) {
+    StepMode mode{divided};
+    return ProveSteps(TakeWindow(u, v), m, mode);
 }
 
 uint64_t GcdOfWords(uint64_t u, uint64_t v) {

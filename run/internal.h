@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "bignum/internal.h"
 #include "run/run.h"
 
 // The same divisor by Euclid's loop of whole divisions, one per step, ending
@@ -19,3 +20,9 @@ uint64_t GcdOfWords(uint64_t u, uint64_t v);
 // The same by Euclid's steps, each remainder by a division unless the
 // quotient is 1: the reference GcdOfWords is tested against.
 uint64_t GcdOfWordsPlain(uint64_t u, uint64_t v);
+
+// The matrix of as many of Euclid's steps on the working values u >= v (u
+// of at least two words) as their window proves, taken the quick way or by
+// a division each; false when it proves none. What each pass of the common
+// divisor combines, for the tests.
+bool ProveWindowSteps(const WideNumber& u, const WideNumber& v, bool divided, Cofactors& m);

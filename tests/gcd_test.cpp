@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bignum/internal.h"
 #include "run/internal.h"
 #include "support.h"
 
@@ -181,29 +182,112 @@ TEST(GreatestCommonDivisor, WindowsOfEveryShape) {
     }
 }
 
+// Pairs whose Euclid steps bring the cofactors to the limit L =
+// SmallCofactorLimit: a step makes |D| exactly L, which is taken, or L + 1,
+// which is left to a later pass, by a quotient of 1 (whose check may wait for
+// the next step) or a larger one. Each is built from the continued fraction
+// of L (or L + 1) over a number near L/1.618, then more quotients, to two
+// words: exact windows, where the steps run on to the limit.
+struct LimitCase {
+    const char* a;
+    const char* b;
+    bool onLimit;  // else the step after the pass's last makes L + 1
+};
+constexpr LimitCase LimitCases[] = {
+    {"38880702957440205526678501004", "24029595938920633118003222399", true},   // q = 1
+    {"31326541119067203262580380939", "19360867160621395720193429042", true},   // q = 1
+    {"46547328695184155195135755240", "28767831220001285382051611507", true},   // q > 1
+    {"31120244678504340063571954583", "19233368950211628758097777775", true},   // q > 1
+    {"31152347884611668972947573107", "19253209824941687539453627151", false},  // q = 1
+    {"39603721195022177716392394594", "24476445781702894162804562865", false},  // q = 1
+    {"34480768612065529803263213799", "21310286958710165965288591691", false},  // q > 1
+    {"32947955964834966952053017184", "20362956648518506496047712867", false},  // q > 1
+};
+
 TEST(GreatestCommonDivisor, CofactorsReachTheirLimit) {
-    // Steps whose cofactor would land exactly one past the limit, 2^62, so
-    // the step must be left to a later pass: 2^62/v ends on a step whose
-    // cofactor is 2^62, reached by division (a quotient above 1); the others
-    // reach 2^62 on a quotient of 1 and go on.
-    const Mpz limitPlusOne = Pow(2, 62);
-    const std::pair<Mpz, Mpz> cases[] = {
-        {limitPlusOne, Mpz("3")},
-        {limitPlusOne, Mpz("3699794560238578401")},
-        {Mpz("13748727639880212537"), Mpz("7825828987016809387")},
-        {Mpz("62382591910708633635"), Mpz("45142476904951382353")},
-        {Mpz("472230252259677181052"), Mpz("340706761643660292813")},
-        {Mpz("1059245139982494383609"), Mpz("326808295439092707834")},
-    };
-    for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
-    // Consecutive Fibonacci numbers of two words have exact windows, so the
-    // quotient test never fails and the steps stop at the cofactor limit;
-    // around 2^64 and 10^32 the window changes its form.
+    ASSERT_NO_FATAL_FAILURE(CheckGcd(Mpz(std::to_string(SmallCofactorLimit + 1)), Mpz("3")));
+    for (const LimitCase& c : LimitCases) ASSERT_NO_FATAL_FAILURE(CheckGcd(Mpz(c.a), Mpz(c.b)));
+    // Consecutive Fibonacci numbers of two words have exact windows and
+    // quotients of 1 only; around 2^64 and 10^32 the window changes its form.
     for (unsigned long n = 60; n <= 170; ++n) {
         ASSERT_NO_FATAL_FAILURE(CheckGcd(Fib(n + 1), Fib(n)));
         Mpz scaled;
         mpz_mul_ui(scaled.v, Fib(n).v, 7);
         ASSERT_NO_FATAL_FAILURE(CheckGcd(Fib(n + 1), scaled));
+    }
+}
+
+// Euclid's steps on a >= b taken one at a time in GMP, beside the matrix one
+// pass proves: that matrix must be the matrix of the first k steps for some
+// k >= 1, all within L. lastD is set to its |D|, the largest magnitude, and
+// nextD to the |D| that step k + 1 would make (0 when b's chain ends first).
+void CheckWindowSteps(const Mpz& a, const Mpz& b, bool divided, Mpz& lastD, Mpz& nextD,
+                      bool mayProveNone = false) {
+    WideNumber u, v;
+    PackNumber(FromMpz(a.v), u);
+    PackNumber(FromMpz(b.v), v);
+    Cofactors m{};
+    const bool proved = ProveWindowSteps(u, v, divided, m);
+    if (!proved && mayProveNone) return;
+    ASSERT_TRUE(proved) << a.Str() << " " << b.Str();
+    const int64_t got[4] = {m.a, m.b, m.c, m.d};
+    for (const int64_t e : got) {
+        ASSERT_LE(e < 0 ? -static_cast<Uint128>(e) : static_cast<Uint128>(e), SmallCofactorLimit)
+            << a.Str() << " " << b.Str();
+    }
+    // The signed matrix [A B; C D] of the steps so far, and the values.
+    Mpz x(a), y(b), q, r;
+    Mpz e[4];
+    mpz_set_ui(e[0].v, 1);
+    mpz_set_ui(e[3].v, 1);
+    for (int k = 0;; ++k) {
+        bool same = k > 0;
+        for (int i = 0; i < 4 && same; ++i) same = mpz_cmp_si(e[i].v, got[i]) == 0;
+        mpz_abs(lastD.v, e[3].v);
+        mpz_set_ui(nextD.v, 0);
+        if (mpz_sgn(y.v) != 0) {
+            // [A B; C D] -> [C D; A - q*C, B - q*D]
+            mpz_fdiv_qr(q.v, r.v, x.v, y.v);
+            mpz_submul(e[0].v, q.v, e[2].v);
+            mpz_submul(e[1].v, q.v, e[3].v);
+            mpz_abs(nextD.v, e[1].v);
+        }
+        if (same) return;
+        ASSERT_NE(mpz_sgn(y.v), 0) << "no prefix of Euclid's steps: " << a.Str() << " " << b.Str();
+        ASSERT_LE(mpz_cmp_ui(nextD.v, SmallCofactorLimit), 0)
+            << "beyond the limit before a match: " << a.Str() << " " << b.Str();
+        std::swap(e[0], e[2]);
+        std::swap(e[1], e[3]);
+        x = y;
+        y = r;
+    }
+}
+
+TEST(GreatestCommonDivisor, OnePassTakesEuclidsStepsUpToTheLimit) {
+    // The limit cases end their pass on L, or just before L + 1, both ways
+    // of taking the steps.
+    Mpz limit(std::to_string(SmallCofactorLimit)), limitPlusOne;
+    mpz_add_ui(limitPlusOne.v, limit.v, 1);
+    for (const bool divided : {false, true}) {
+        for (const LimitCase& c : LimitCases) {
+            Mpz lastD, nextD;
+            ASSERT_NO_FATAL_FAILURE(CheckWindowSteps(Mpz(c.a), Mpz(c.b), divided, lastD, nextD));
+            EXPECT_EQ(mpz_cmp(c.onLimit ? lastD.v : nextD.v, c.onLimit ? limit.v : limitPlusOne.v), 0)
+                << c.a << " divided " << divided;
+        }
+    }
+    // Any pair: the pass proves a prefix of Euclid's steps within the limit,
+    // or none when the window cannot tell the first quotient (runs of 9999
+    // against runs of 0 make such pairs here).
+    std::mt19937_64 rng(TestSeed(0x5e9));
+    for (int k = 0; k < 400; ++k) {
+        // Lengths equal or one apart, so the first quotient shows in the window.
+        const int limbs = 9 + static_cast<int>(rng() % 40);
+        Mpz a(RandomNumber(rng, limbs));
+        Mpz b(RandomNumber(rng, limbs - static_cast<int>(rng() % 2)));
+        if (mpz_cmp(a.v, b.v) < 0) mpz_swap(a.v, b.v);
+        Mpz lastD, nextD;
+        ASSERT_NO_FATAL_FAILURE(CheckWindowSteps(a, b, k % 2 == 1, lastD, nextD, true));
     }
 }
 

@@ -161,6 +161,16 @@ void CheckSplit(Uint128 s) {
         uint64_t productLow = ~uint64_t{0};
         ASSERT_EQ(SplitProduct(s, productLow), mpz_get_ui(q.v)) << where;
         ASSERT_EQ(productLow, low) << where;
+        // The same sum with a carry taken out of it and added apart: none, its
+        // low half (no carry between the halves), and the largest that fits
+        // (a carry into the high half whenever the low half is not all ones).
+        const uint64_t most = s > ~uint64_t{0} ? ~uint64_t{0} : static_cast<uint64_t>(s);
+        for (const uint64_t carry : {uint64_t{0}, static_cast<uint64_t>(s), most}) {
+            uint64_t plusLow = ~uint64_t{0};
+            ASSERT_EQ(SplitProductPlus(s - carry, carry, plusLow), mpz_get_ui(q.v))
+                << where << " carry " << carry;
+            ASSERT_EQ(plusLow, low) << where << " carry " << carry;
+        }
     }
 }
 
@@ -213,6 +223,26 @@ TEST(SplitByWord, AgreesWithTheDivisionAndGmpOnRandomSums) {
         const int bits = 1 + static_cast<int>(rng() % SplitBits);
         Uint128 s = (Uint128{rng()} << 64 | rng()) >> (128 - bits);
         ASSERT_NO_FATAL_FAILURE(CheckSplit(s));
+    }
+}
+
+TEST(DecimalDigits, CountAndDivisionByPowersOfTenAtEveryEdge) {
+    // Both against plain arithmetic: each power of ten and its neighbours,
+    // the multiples of every divisor just below W, and random words.
+    std::vector<uint64_t> xs = {0, WordBase - 1};
+    for (int t = 0; t <= WordDigits; ++t) {
+        const uint64_t p = PowerOfTen[t];
+        for (const uint64_t x : {p - 1, p, p + 1, (WordBase - 1) / p * p, (WordBase - 1) / p * p - 1}) {
+            if (x < WordBase) xs.push_back(x);
+        }
+    }
+    std::mt19937_64 rng(TestSeed(0xd191));
+    for (int k = 0; k < 20000; ++k) xs.push_back((rng() >> (rng() % 64)) % WordBase);
+    for (const uint64_t x : xs) {
+        ASSERT_EQ(DigitCount(x), static_cast<int>(std::to_string(x).size())) << x;
+        for (int r = 0; r <= WordDigits; ++r) {
+            ASSERT_EQ(DivideByPowerOfTen(x, r), x / PowerOfTen[r]) << x << " / 10^" << r;
+        }
     }
 }
 
@@ -293,6 +323,7 @@ void CheckCombination(const Mpz& x, const Mpz& y, const Cofactors& m) {
 
 TEST(CombineWords, EdgesOfCofactorsAndWords) {
     constexpr int64_t L = CofactorLimit;
+    constexpr auto S = static_cast<int64_t>(SmallCofactorLimit);
     Mpz nines = Pow(10, 16 * 64);  // 64 words of W - 1
     mpz_sub_ui(nines.v, nines.v, 1);
     Mpz ninesLess;
@@ -314,6 +345,18 @@ TEST(CombineWords, EdgesOfCofactorsAndWords) {
         {"swap (odd pattern)", big, five, {0, 1, 1, 0}},
         {"an even step pattern at the limit", nines, ninesLess, {L, -L, -L + 1, L}},
         {"an odd step pattern at the limit", ninesLess, nines, {-L, L, L, -L + 1}},
+        // The faster way's limit: every magnitude at it, and one just past it.
+        {"an even step pattern at the small limit", nines, ninesLess, {S, -S, -S + 1, S}},
+        {"an odd step pattern at the small limit", ninesLess, nines, {-S, S, S, -S + 1}},
+        {"an even step pattern one past the small limit", nines, ninesLess, {S + 1, -S, -S + 1, S}},
+        {"an odd step pattern one past the small limit", ninesLess, nines, {-S, S + 1, S, -S + 1}},
+        {"small cofactors, results fall to zero", nines, nines, {1, -1, -S, S}},
+        // Every word's sum at its largest, x's words all W - 1 and y's all 0:
+        // at the small limit it is below 2^107, one past it it is not.
+        {"the largest sums at the small limit (even)", nines, zero, {S, -S, 0, 1}},
+        {"the largest sums one past the small limit (even)", nines, zero, {S + 1, -S, 0, 1}},
+        {"the largest sums one past the small limit (odd)", nines, zero, {0, 1, S + 1, -S}},
+        {"the largest sums, the subtrahend one past (even)", nines, zero, {S, -S - 1, 0, 1}},
         {"results fall to zero", nines, nines, {1, -1, -L, L}},
         {"results fall to one word", nines, ninesLess, {1, -1, 2, -2}},
         {"a Euclid step", stepped, big, {0, 1, 1, -12345}},

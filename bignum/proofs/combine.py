@@ -39,6 +39,24 @@ def checks(c):
     m.lemma("the last carry, h_n - m, lies in -L .. 2L - 1: below zero the row is negative, "
             "else at most two words", And(carry >= -L, carry <= 2 * L - 1, 2 * L - 1 < W * W))
 
+    # ---- the same pattern with magnitudes at most S: SplitProduct takes every sum ----
+
+    S = c.constant("SmallCofactorLimit")
+    product_bits = c.constant("ProductBits")
+    m = c.model("a word of Euclid's pattern, small magnitudes")
+    p = m.input("p", 0, S + 1)
+    mm = m.input("m", 0, S + 1)
+    x = m.input("x", 0, W)
+    yc = m.input("yc", 0, W)
+    h = m.input("h", 0, 2 * S)  # at most 2S - 1
+    s = m.let("s", p * x + mm * yc + h)
+    nxt, _ = m.divmod(s, W, "next")
+    m.lemma("S is the largest with 2SW <= 2^ProductBits, and at most L",
+            And(2 * S * W <= 2**product_bits, 2 * (S + 1) * W > 2**product_bits, S <= L))
+    m.lemma("s_i <= 2S(W - 1) + 2S - 1 = 2SW - 1 < 2^ProductBits, a sum SplitProduct takes",
+            And(s <= 2 * S * W - 1, s < 2**product_bits))
+    m.lemma("h_(i+1) <= 2S - 1 again, and h_0 = m <= S", And(nxt <= 2 * S - 1, S <= 2 * S - 1))
+
     # ---- any cofactors within L: s_i = a*x_i + b*y_i + h_i, signed ----
 
     bias = c.constant("CarryBias")
@@ -103,3 +121,11 @@ def checks(c):
     m.branch("a row longer than the wide form: refused", And(even, r1 >= W**wide, r2 >= 0))
     m.branch("a row of all the wide form's words", And(even, fine, r1 >= W ** (wide - 1)))
     m.branch("a cofactor beyond L: refused", And(Or(a > L, d < -L), small))
+    S = c.constant("SmallCofactorLimit")
+    tiny = And(*[And(v >= -S, v <= S) for v in (a, b, cc, d)])
+    m.branch("the even pattern, all magnitudes at most S", And(even, tiny, fine, b < 0, two,
+                                                               a == S))
+    m.branch("the odd pattern, all magnitudes at most S", And(odd, tiny, fine, a < 0, two,
+                                                              d == -S))
+    m.branch("the even pattern, one magnitude just beyond S", And(even, fine, b == -S - 1, two))
+    m.branch("the odd pattern, one magnitude just beyond S", And(odd, fine, cc == S + 1, two))

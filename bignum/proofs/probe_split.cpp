@@ -26,4 +26,12 @@ ProbeResults RunSplitProduct(const ProbeArgs& a) {
 }
 const ProbeCommand splitProduct("split_product", 1, RunSplitProduct);
 
+// split_product_plus s carry -> (s + carry) div W, (s + carry) mod W
+ProbeResults RunSplitProductPlus(const ProbeArgs& a) {
+    uint64_t low;
+    const uint64_t q = SplitProductPlus(ToWord(a[0]), ToWord64(a[1]), low);
+    return {Text(q), Text(low)};
+}
+const ProbeCommand splitProductPlus("split_product_plus", 2, RunSplitProductPlus);
+
 }  // namespace

@@ -8,6 +8,8 @@ namespace {
 
 const ProbeConstant constants[] = {
     {"CofactorLimit", CofactorLimit},
+    {"SmallCofactorLimit", SmallCofactorLimit},
+    {"ProductBits", ProductBits},
     {"CarryBias", CarryBias},
     {"CombineOffset", CombineOffset},
     {"TopWordLimit", TopWordLimit},

@@ -2,7 +2,7 @@
 essay above SplitByWord and SplitProduct proves them, with the shifts and
 the reciprocal read from the code."""
 
-from z3 import And, Or
+from z3 import And, If, Or
 
 from proofs.lemma import compare
 
@@ -68,3 +68,25 @@ def checks(c):
     m.branch("no correction: q' = q", q == qp)
     m.branch("the one correction: q' = q - 1", q - qp == 1)
     m.branch("the one correction from r = W exactly", And(q - qp == 1, rem == 0))
+
+    # ---- SplitProductPlus: s + carry added half by half, then SplitProduct ----
+
+    def split_product_plus(v):
+        s, carry = v["s"], v["carry"]
+        return compare(c.probe("split_product_plus", s, carry), [(s + carry) // W, (s + carry) % W])
+
+    m = c.model("SplitProductPlus", split_product_plus)
+    s = m.input("s", 0, 2**product_bits)
+    carry = m.input("carry", 0, 2**64)
+    m.fact(s + carry < 2**product_bits)
+    s_hi, s_lo = m.divmod(s, 2**64, "s_hi", "s_lo")
+    lo = m.wrap(s_lo + carry, 64, "lo")
+    hi = s_hi + If(lo < carry, 1, 0)
+    m.lemma("the low half wraps exactly when lo < carry, and hi:lo is s + carry",
+            hi * 2**64 + lo == s + carry)
+    m.lemma("hi < 2^(ProductBits - 64): its shift by 64 - k' keeps every bit",
+            hi < 2 ** (product_bits - 64))
+    _, rest = m.divmod(s + carry, W, "q", "rest")
+    m.branch("the low half carries into the high", lo < carry)
+    m.branch("no carry between the halves", And(lo >= carry, carry > 0))
+    m.branch("a sum that is a multiple of W, its halves carrying", And(lo < carry, rest == 0))

@@ -24,7 +24,8 @@ def words(x, W):
 def checks(c):
     W = c.constant("WordBase")
     digits = c.constant("WordDigits")
-    L = c.constant("CofactorLimit")
+    L = c.constant("MagnitudeLimit")
+    W_bits = c.constant("ProductBits")
     EB = c.constant("EndBits")
     spare = c.constant("WindowSpare")
     window_digits = c.constant("WindowDigits")
@@ -37,6 +38,10 @@ def checks(c):
     m.lemma("38 digits: 10^38 < 2^127, the top two words and 6 more",
             10**window_digits < 2**127 and spare == window_digits - 2 * digits and 0 < spare < 16)
     m.lemma("the window limit is 10^38", c.constant("WindowLimit") == 10**window_digits)
+    m.lemma("L is the combination's small limit, floor(2^(ProductBits - 1)/W), within its "
+            "cofactor limit",
+            And(L == c.constant("SmallCofactorLimit"), L == 2 ** (W_bits - 1) // W,
+                L <= c.constant("CofactorLimit")))
 
     for t in range(1, digits + 1):
         m = c.model(f"the window of a top word of {t} digits")
@@ -74,20 +79,21 @@ def checks(c):
 
     def window_steps(v):
         u, vv = v["u"], v["v"]
-        reply = c.probe("window_steps", u, vv)
-        if reply.crashed or reply.refused:
-            return f"the code {reply}"
-        proved, a, b, cc, d = reply.values
-        if not proved:
-            return None
-        if max(abs(a), abs(b), abs(cc), abs(d)) > L:
-            return f"cofactors {a} {b} {cc} {d} beyond L"
-        target = (a * u + b * vv, cc * u + d * vv)
-        x, y, steps = u, vv, 0
-        while y != 0 and (x, y) != target and y >= target[1]:
-            x, y, steps = y, x % y, steps + 1
-        if (x, y) != target or steps == 0:
-            return f"the matrix {a} {b} {cc} {d} gives {target}, no later pair of Euclid's"
+        for divided in (0, 1):  # both ways of taking the rounds' steps prove the same matrix
+            reply = c.probe("window_steps", u, vv, divided)
+            if reply.crashed or reply.refused:
+                return f"the code {reply}"
+            proved, a, b, cc, d = reply.values
+            if not proved:
+                continue
+            if max(abs(a), abs(b), abs(cc), abs(d)) > L:
+                return f"cofactors {a} {b} {cc} {d} beyond L"
+            target = (a * u + b * vv, cc * u + d * vv)
+            x, y, steps = u, vv, 0
+            while y != 0 and (x, y) != target and y >= target[1]:
+                x, y, steps = y, x % y, steps + 1
+            if (x, y) != target or steps == 0:
+                return f"the matrix {a} {b} {cc} {d} gives {target}, no later pair of Euclid's"
         return None
 
     def end_to_end(v):
@@ -159,7 +165,7 @@ def checks(c):
     d2 = m.let("d2", d + q2 * b1)
     m.lemma("the first step's |B| + |D| <= 2L", And(b1 <= 2 * L, a1 <= b1))
     m.lemma("the second's quick sum |D| + |B| <= L + 2L = 3L < 2^64",
-            And(quick <= 3 * L, 3 * L < 2**64, c.constant("MagnitudeLimit") == L))
+            And(quick <= 3 * L, 3 * L < 2**64))
     m.lemma("the second's new magnitude is at least the first's: if it passes, so did the first",
             Implies(d2 <= L, b1 <= L))
     m.lemma("taking the first step back restores its row", And(b1 - d == b, a1 - cc == a))
@@ -176,7 +182,9 @@ def checks(c):
 
     def step(v):
         args = [v[n] for n in ("check", "y1", "z1", "y2", "z2", "a", "b", "c", "d")]
-        return compare(c.probe("step", *args), oracle_step(*args))
+        # DivisionStep is Step's second way alone, every quotient checked.
+        return (compare(c.probe("step", *args), oracle_step(*args)) or
+                compare(c.probe("division_step", *args[1:]), oracle_step(1, *args[1:])))
 
     def step_model(name):
         m = c.model(name, step)
@@ -202,6 +210,10 @@ def checks(c):
     m.branch("a z of 0 on the second end", And(z2 == 0, z1 > 0))
     m.branch("a larger quotient, within L", And(agree, q1 >= 2, b + q1 * d <= L, d > 0))
     m.branch("a larger quotient beyond L", And(agree, q1 >= 2, b + q1 * d > L))
+    m.branch("a quotient of 1 landing on L", And(agree, q1 == 1, b + d == L))
+    m.branch("a larger quotient landing on L", And(agree, q1 >= 2, b + q1 * d == L))
+    m.branch("a quotient of 1 one beyond L", And(agree, q1 == 1, b + d == L + 1))
+    m.branch("a larger quotient one beyond L", And(agree, q1 >= 2, b + q1 * d == L + 1))
     m.branch("the second end's remainder too large", And(z1 > 0, z2 > 0, q1 < q2))
     m.branch("a quotient of 1 on the first end only", And(z1 > 0, z2 > 0, q1 == 1, q2 >= 2))
     low = m.wrap(q1 * z2, 64, "low")
@@ -219,7 +231,9 @@ def checks(c):
 
     def take_steps(v):
         args = [v[n] for n in ("y1", "z1", "y2", "z2", "a", "b", "c", "d", "odd")]
-        return compare(c.probe("take_steps", *args), oracle_steps(*args))
+        # By the quick test or by a division each, the same steps.
+        return (compare(c.probe("take_steps", *args, 0), oracle_steps(*args)) or
+                compare(c.probe("take_steps", *args, 1), oracle_steps(*args)))
 
     m = c.model("TakeSteps", take_steps)
     y1 = m.input("y1", 1, 2**EB + 1)

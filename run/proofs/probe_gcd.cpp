@@ -10,6 +10,8 @@ const ProbeConstant constants[] = {
     {"WordBase", WordBase},
     {"WordDigits", WordDigits},
     {"CofactorLimit", CofactorLimit},
+    {"SmallCofactorLimit", SmallCofactorLimit},
+    {"ProductBits", ProductBits},
     {"EndBits", EndBits},
     {"MagnitudeLimit", MagnitudeLimit},
     {"WindowDigits", WindowDigits},
@@ -47,20 +49,34 @@ ProbeResults RunStep(const ProbeArgs& a) {
     uint64_t y1 = ToWord64(a[1]), y2 = ToWord64(a[3]), ma = ToWord64(a[5]), mb = ToWord64(a[6]);
     const uint64_t z1 = ToWord64(a[2]), z2 = ToWord64(a[4]), mc = ToWord64(a[7]),
                    md = ToWord64(a[8]);
-    const bool taken = a[0] == "1" ? Step<true>(y1, z1, y2, z2, ma, mb, mc, md)
-                                   : Step<false>(y1, z1, y2, z2, ma, mb, mc, md);
+    int others = 0;
+    const bool taken = a[0] == "1" ? Step<true>(y1, z1, y2, z2, ma, mb, mc, md, others)
+                                   : Step<false>(y1, z1, y2, z2, ma, mb, mc, md, others);
     return {taken ? "1" : "0", Text(y1), Text(y2), Text(ma), Text(mb)};
 }
 const ProbeCommand step("step", 9, RunStep);
 
-// take_steps y1 z1 y2 z2 a b c d odd -> a b c d odd after TakeSteps
+// division_step y1 z1 y2 z2 a b c d -> taken y1 y2 a b, one step as
+// DivisionStep takes it
+ProbeResults RunDivisionStep(const ProbeArgs& a) {
+    uint64_t y1 = ToWord64(a[0]), y2 = ToWord64(a[2]), ma = ToWord64(a[4]), mb = ToWord64(a[5]);
+    const uint64_t z1 = ToWord64(a[1]), z2 = ToWord64(a[3]), mc = ToWord64(a[6]),
+                   md = ToWord64(a[7]);
+    const bool taken = DivisionStep(y1, z1, y2, z2, ma, mb, mc, md);
+    return {taken ? "1" : "0", Text(y1), Text(y2), Text(ma), Text(mb)};
+}
+const ProbeCommand divisionStep("division_step", 8, RunDivisionStep);
+
+// take_steps y1 z1 y2 z2 a b c d odd divided -> a b c d odd after TakeSteps,
+// by the quick test (divided 0) or by a division each (1)
 ProbeResults RunTakeSteps(const ProbeArgs& a) {
     const Ends e{ToWord64(a[0]), ToWord64(a[1]), ToWord64(a[2]), ToWord64(a[3])};
     Steps m{ToWord64(a[4]), ToWord64(a[5]), ToWord64(a[6]), ToWord64(a[7]), a[8] == "1"};
-    TakeSteps(e, m);
+    StepMode mode{a[9] == "1"};
+    TakeSteps(e, m, mode);
     return {Text(m.a), Text(m.b), Text(m.c), Text(m.d), m.odd ? "1" : "0"};
 }
-const ProbeCommand takeSteps("take_steps", 9, RunTakeSteps);
+const ProbeCommand takeSteps("take_steps", 10, RunTakeSteps);
 
 // shifted_ends y1 z1 y2 z2 exact -> the four 64-bit ends
 ProbeResults RunShiftedEnds(const ProbeArgs& a) {
@@ -69,24 +85,27 @@ ProbeResults RunShiftedEnds(const ProbeArgs& a) {
 }
 const ProbeCommand shiftedEnds("shifted_ends", 5, RunShiftedEnds);
 
-// prove_steps U V exact -> proved a b c d, the matrix the window proves
+// prove_steps U V exact divided -> proved a b c d, the matrix the window
+// proves, its rounds in the given way
 ProbeResults RunProveSteps(const ProbeArgs& a) {
     Cofactors m{};
-    const bool proved = ProveSteps(Window{ToWord(a[0]), ToWord(a[1]), a[2] == "1"}, m);
+    StepMode mode{a[3] == "1"};
+    const bool proved = ProveSteps(Window{ToWord(a[0]), ToWord(a[1]), a[2] == "1"}, m, mode);
     return {proved ? "1" : "0", std::to_string(m.a), std::to_string(m.b), std::to_string(m.c),
             std::to_string(m.d)};
 }
-const ProbeCommand proveSteps("prove_steps", 3, RunProveSteps);
+const ProbeCommand proveSteps("prove_steps", 4, RunProveSteps);
 
-// window_steps u v -> proved a b c d: the matrix that u's and v's window
-// proves, as the common divisor's loop finds it
+// window_steps u v divided -> proved a b c d: the matrix that u's and v's
+// window proves, as the common divisor's loop finds it, in the given way
 ProbeResults RunWindowSteps(const ProbeArgs& a) {
     Cofactors m{};
-    const bool proved = ProveSteps(TakeWindow(ToWide(a[0]), ToWide(a[1])), m);
+    StepMode mode{a[2] == "1"};
+    const bool proved = ProveSteps(TakeWindow(ToWide(a[0]), ToWide(a[1])), m, mode);
     return {proved ? "1" : "0", std::to_string(m.a), std::to_string(m.b), std::to_string(m.c),
             std::to_string(m.d)};
 }
-const ProbeCommand windowSteps("window_steps", 2, RunWindowSteps);
+const ProbeCommand windowSteps("window_steps", 3, RunWindowSteps);
 
 // bit_length_every -> BitLength at every power of two and one below it
 ProbeResults BitLengthEvery(const ProbeArgs&) {
