@@ -544,6 +544,13 @@ void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g)
     GreatestCommonDivisorOfWords(a, b, g);
 }
 
+bool TakeWindowOf(const WideNumber& u, const WideNumber& v, Uint128& U, Uint128& V) {
+    const Window w = TakeWindow(u, v);
+    U = w.u;
+    V = w.v;
+    return w.exact;
+}
+
 bool ProveWindowSteps(const WideNumber& u, const WideNumber& v, bool divided, Cofactors& m) {
     StepMode mode{divided};
     return ProveSteps(TakeWindow(u, v), m, mode);

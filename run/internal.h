@@ -26,3 +26,8 @@ uint64_t GcdOfWordsPlain(uint64_t u, uint64_t v);
 // a division each; false when it proves none. What each pass of the common
 // divisor combines, for the tests.
 bool ProveWindowSteps(const WideNumber& u, const WideNumber& v, bool divided, Cofactors& m);
+
+// The window of the working values u >= v (u of at least two words) as each
+// pass of the common divisor takes it: U and V, and whether they are u and v
+// themselves (true) or u and v divided by a power of ten. For the tests.
+bool TakeWindowOf(const WideNumber& u, const WideNumber& v, Uint128& U, Uint128& V);

@@ -159,6 +159,34 @@ TEST(GreatestCommonDivisor, EveryRecordIsAccepted) {
     }
 }
 
+// The window of u >= v is u and v divided by X = 10^max(0, d - 38), d the
+// digits of u: u and v themselves (exact) when u has at most 38 digits.
+void CheckWindow(const Mpz& u, const Mpz& v) {
+    SCOPED_TRACE(u.Str() + " " + v.Str());
+    WideNumber uw;
+    WideNumber vw;
+    PackNumber(FromMpz(u.v), uw);
+    PackNumber(FromMpz(v.v), vw);
+    Uint128 U = 0;
+    Uint128 V = 0;
+    const bool exact = TakeWindowOf(uw, vw, U, V);
+    const unsigned long digits = u.Str().size();
+    const Mpz x = Pow(10, digits > 38 ? digits - 38 : 0);
+    Mpz uq;
+    Mpz vq;
+    mpz_tdiv_q(uq.v, u.v, x.v);
+    mpz_tdiv_q(vq.v, v.v, x.v);
+    const auto text = [](Uint128 w) {
+        std::string t;
+        do t.insert(t.begin(), static_cast<char>('0' + static_cast<int>(w % 10)));
+        while ((w /= 10) != 0);
+        return t;
+    };
+    EXPECT_EQ(text(U), uq.Str());
+    EXPECT_EQ(text(V), vq.Str());
+    EXPECT_EQ(exact, digits <= 38);
+}
+
 TEST(GreatestCommonDivisor, WindowsOfEveryShape) {
     // The window takes 38 digits: three words less some digits of the third
     // when the top word has 6 digits or more, four words less some digits of
@@ -175,6 +203,7 @@ TEST(GreatestCommonDivisor, WindowsOfEveryShape) {
             Mpz b;
             mpz_tdiv_q_ui(b.v, a.v, 2 + rng() % 3);
             mpz_add_ui(b.v, b.v, rng() % 1000);
+            ASSERT_NO_FATAL_FAILURE(CheckWindow(a, b));
             ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
             ASSERT_NO_FATAL_FAILURE(CheckGcd(a, Plus(a, -1)));
             ASSERT_NO_FATAL_FAILURE(CheckGcd(Plus(a, 1), a));
@@ -272,7 +301,8 @@ TEST(GreatestCommonDivisor, OnePassTakesEuclidsStepsUpToTheLimit) {
         for (const LimitCase& c : LimitCases) {
             Mpz lastD, nextD;
             ASSERT_NO_FATAL_FAILURE(CheckWindowSteps(Mpz(c.a), Mpz(c.b), divided, lastD, nextD));
-            EXPECT_EQ(mpz_cmp(c.onLimit ? lastD.v : nextD.v, c.onLimit ? limit.v : limitPlusOne.v), 0)
+            EXPECT_EQ(mpz_cmp(c.onLimit ? lastD.v : nextD.v, c.onLimit ? limit.v : limitPlusOne.v),
+                      0)
                 << c.a << " divided " << divided;
         }
     }
