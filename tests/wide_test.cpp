@@ -232,7 +232,8 @@ TEST(DecimalDigits, CountAndDivisionByPowersOfTenAtEveryEdge) {
     std::vector<uint64_t> xs = {0, WordBase - 1};
     for (int t = 0; t <= WordDigits; ++t) {
         const uint64_t p = PowerOfTen[t];
-        for (const uint64_t x : {p - 1, p, p + 1, (WordBase - 1) / p * p, (WordBase - 1) / p * p - 1}) {
+        for (const uint64_t x :
+             {p - 1, p, p + 1, (WordBase - 1) / p * p, (WordBase - 1) / p * p - 1}) {
             if (x < WordBase) xs.push_back(x);
         }
     }

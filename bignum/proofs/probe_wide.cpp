@@ -7,12 +7,9 @@
 namespace {
 
 const ProbeConstant constants[] = {
-    {"CofactorLimit", CofactorLimit},
-    {"SmallCofactorLimit", SmallCofactorLimit},
-    {"ProductBits", ProductBits},
-    {"CarryBias", CarryBias},
-    {"CombineOffset", CombineOffset},
-    {"TopWordLimit", TopWordLimit},
+    {"CofactorLimit", CofactorLimit}, {"SmallCofactorLimit", SmallCofactorLimit},
+    {"ProductBits", ProductBits},     {"CarryBias", CarryBias},
+    {"CombineOffset", CombineOffset}, {"TopWordLimit", TopWordLimit},
 };
 
 // combine_words x y a b c d -> a*x + b*y, c*x + d*y, or the refusal
