@@ -65,6 +65,9 @@ BREAKS = [
      "a negative last carry not refused"),
     ("bignum/wide.cpp", "    uint64_t h1 = m1;  // the m of [... + m] - m*W^n above",
      "    uint64_t h1 = 0;", "bignum/proofs/combine.py", "Euclid's pattern's first carry 0"),
+    ("bignum/wide.cpp", "            h1 = SplitProductPlus(s, h1, r1);",
+     "            h1 = SplitProduct(s, r1);", "bignum/proofs/combine.py",
+     "the small pattern's carry dropped"),
     ("bignum/text.cpp", "constexpr uint64_t DigitOffset = 0x80 - 10;",
      "constexpr uint64_t DigitOffset = 0x80 - 11;", "bignum/proofs/text.py",
      "the digit test's offset one too small"),
@@ -78,9 +81,25 @@ BREAKS = [
      "run/proofs/gcd.py", "a three-word window of a longer number marked exact"),
     ("run/gcd.cpp", "    if (t >= WindowSpare || n == 3) {", "    if (t >= WindowSpare || n != 3) {",
      "run/proofs/gcd.py", "a three-word number with a short top word taken as four words"),
-    ("run/gcd.cpp", "    if (qz2 > y2 || y2 - static_cast<uint64_t>(qz2) >= z2) return false;",
-     "    if (y2 - static_cast<uint64_t>(qz2) >= z2) return false;", "run/proofs/gcd.py",
-     "the second end's first test dropped"),
+    ("run/gcd.cpp", "    if (qz2 > y2 || y2 - static_cast<uint64_t>(qz2) >= z2) return false;\n"
+     "    const Uint128 nb = Uint128{q} * d + b;\n    if (nb > MagnitudeLimit) return false;\n"
+     "    y1 -= q * z1;", "    if (y2 - static_cast<uint64_t>(qz2) >= z2) return false;\n"
+     "    const Uint128 nb = Uint128{q} * d + b;\n    if (nb > MagnitudeLimit) return false;\n"
+     "    y1 -= q * z1;", "run/proofs/gcd.py", "the second end's first test dropped"),
+    ("run/gcd.cpp", "    if (qz2 > y2 || y2 - static_cast<uint64_t>(qz2) >= z2) return false;\n"
+     "    const Uint128 nb = Uint128{q} * d + b;\n    if (nb > MagnitudeLimit) return false;\n"
+     "    y1 = r1;", "    if (y2 - static_cast<uint64_t>(qz2) >= z2) return false;\n"
+     "    const Uint128 nb = Uint128{q} * d + b;\n    if (nb > MagnitudeLimit) return false;\n"
+     "    y1 = r1;", "run/proofs/gcd.py", "the second end's first test dropped in DivisionStep"),
+    ("run/gcd.cpp", "    if (nb > MagnitudeLimit) return false;\n    y1 = r1;",
+     "    if (nb >= MagnitudeLimit) return false;\n    y1 = r1;", "run/proofs/gcd.py",
+     "DivisionStep refuses a magnitude of exactly L"),
+    ("run/gcd.cpp", "constexpr uint64_t MagnitudeLimit = SmallCofactorLimit;",
+     "constexpr uint64_t MagnitudeLimit = static_cast<uint64_t>(CofactorLimit);",
+     "run/proofs/gcd.py", "the steps' limit taken as the combination's large one"),
+    ("bignum/internal.h", "static_cast<uint64_t>(s >> 64) + (lo < carry ? 1 : 0);",
+     "static_cast<uint64_t>(s >> 64) + (lo <= carry ? 1 : 0);", "bignum/proofs/split.py",
+     "SplitProductPlus's carry between the halves taken on equality"),
     ("run/gcd.cpp", "                b -= d;\n                a -= c;\n", "",
      "run/proofs/gcd.py", "the first step beyond L not taken back"),
     ("run/gcd.cpp", "    return Ends{down(y1) + 1, down(z1), down(y2), down(z2) + 1};",
