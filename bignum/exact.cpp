@@ -144,8 +144,8 @@
 // word there only when m = 64, so l = 64 and n = 1, and then a p that passes
 // the check is a multiple: R*q - p lies above -W^64 and below W^64*q <=
 // W^64*(W - 1), so the multiple of W^64*(W - 1) it is must be 0. The
-// quotient, at most p < 10^1016, has a top word below 10^8, whose fourth limb
-// is 0.
+// quotient p/q, with p < 10^1020 and q >= 10^4 (more than one limb), is below
+// 10^1016: its top word is below 10^8, and its fourth limb is 0.
 //
 // The plain reference
 // -------------------
@@ -206,7 +206,8 @@ static_assert(2 * Uint128{WordBase} < (Uint128{1} << 64) && MaxDigit < (Uint128{
 static_assert(MaxDigit == 2 * (2 * WordBase - 1) + 2,
               "D_j = 4W - sl - sh with sl, sh <= 2W - 1 is at least 2, and 4W ≡ 0 (mod W)");
 constexpr Uint128 MaxCarry = Uint128{MaxDigit} * WideWords + MaxScale;
-static_assert(MaxCarry < (Uint128{1} << 64),
+static_assert(RecordWideWords <= WideWords, "the columns' divisor has at most WideWords words");
+static_assert(MaxCarry < (Uint128{1} << 64) && MaxCarry <= ~Uint128{0} / WordBase,
               "Cmax < 2^64: a carry is a 64-bit word, and Z_j <= Y <= W*Cmax < 2^128");
 static_assert(MaxDigit + 4 < 5 * Uint128{WordBase},
               "D_j + e_j <= 4W + 4 < 5W: every e_j, the carry between words, is at most 4");
@@ -395,6 +396,8 @@ constexpr uint64_t R3 = R2 * R;
 constexpr int TopWord = RecordWideWords - 1;  // the word with three limbs in a record
 static_assert(LimbsPerWord * TopWord + LimbsPerWord - 1 == MaxLimbs,
               "every word but the top one has four limbs in a record, the top one three");
+static_assert(MaxLimbs - 1 <= LimbsPerWord * TopWord + 2,
+              "a quotient by q >= R has at most MaxLimbs - 1 limbs: at most two in the top word");
 
 // Word j of the canonical record n (the wide form's word j), for j <
 // TopWord; limbs above n's length are 0, so a partial top word reads as any
