@@ -326,7 +326,7 @@ void HenselDividePlain(const WideNumber& p, const WideNumber& q, WideNumber& quo
         quot.length = 1;
         return;
     }
-    uint64_t r[WideWords];
+    uint64_t r[WideWords] = {};  // the rows use words 0 .. m - 1, copied from p
     std::memcpy(r, p.word, sizeof(uint64_t) * static_cast<size_t>(m));
     const uint64_t inverse = InverseModWord(q.word[0]);
     const uint64_t* v = q.word;

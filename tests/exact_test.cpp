@@ -258,10 +258,13 @@ TEST(DivideExactly, BoundaryValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p.substr(0, 20) + " / " + c.q.substr(0, 20));
-        BigNumber quot;
-        DivideExactly(FromDecimal(c.p), FromDecimal(c.q), quot);
-        EXPECT_EQ(ToDecimal(quot), c.quot);
-        EXPECT_TRUE(IsCanonical(quot));
+        for (auto divide : {DivideExactly, DivideExactlyPlain}) {  // and the reference
+            if (divide == DivideExactlyPlain && c.q == "0") continue;  // it takes q > 0 only
+            BigNumber quot;
+            divide(FromDecimal(c.p), FromDecimal(c.q), quot);
+            EXPECT_EQ(ToDecimal(quot), c.quot);
+            EXPECT_TRUE(IsCanonical(quot));
+        }
     }
 }
 
@@ -326,6 +329,9 @@ TEST(DivideExactly, RefusesADivisorThatDoesNotDivide) {
         {std::string(OperandDigits, '9'), "12345679", "0002:0024"},
         {std::string(OperandDigits, '9'), "12345678", "0002:0024"},
         {"5", "18446744073709551621", "0002:0024"},  // 2^64 + 5 above 5
+        // W - 1 below a two-word divisor: a quotient of 0 would pass the check
+        // modulo W - 1, so only the shorter dividend shows it.
+        {"9999999999999999", "100000000000000003", "0002:0024"},
         // The long division's remainders (a divisor that is a multiple of W):
         // of one word, and of two whose lower is 0.
         {"370370367037037036703690000000000000007", "30000000000000000", "0002:0024"},
@@ -341,12 +347,15 @@ TEST(DivideExactly, RefusesADivisorThatDoesNotDivide) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p + " / " + c.q);
-        const ChildResult r = RunInChild([&] {
-            BigNumber quot;
-            DivideExactly(FromDecimal(c.p), FromDecimal(c.q), quot);
-        });
-        EXPECT_EQ(r.status, 202);
-        EXPECT_EQ(r.output, Documented(202, c.site));
+        // The plain way, the columns' reference, refuses each of them too.
+        for (auto divide : {DivideExactly, DivideExactlyPlain}) {
+            const ChildResult r = RunInChild([&] {
+                BigNumber quot;
+                divide(FromDecimal(c.p), FromDecimal(c.q), quot);
+            });
+            EXPECT_EQ(r.status, 202);
+            EXPECT_EQ(r.output, Documented(202, c.site));
+        }
     }
 }
 
@@ -410,6 +419,43 @@ TEST(DivideExactly, RefusesAMultiplePlusOneInAnyWord) {
             });
             EXPECT_EQ(r.status, 202);
             EXPECT_EQ(r.output, Documented(202, "0002:0024"));
+        }
+    }
+}
+
+// What the check does not see: it is taken modulo W - 1 = 10^16 - 1, on a
+// quotient of m words found modulo W^m, so a dividend that is no multiple
+// passes when it differs from Q*q by a multiple of W^m*(W - 1). The caller
+// guarantees that q divides p; this pins the limit the essay states, for the
+// columns and the rows alike: p = 12345*q + (W - 1)*W, m = 1, gives 12345.
+TEST(DivideExactly, CheckIsBlindToMultiplesOfItsModulus) {
+    // The quotient's one word from q's three; in the second, p has a word
+    // more than q but a smaller top word, so the columns take m = 1 still
+    // (the rows take one word more there, and see it).
+    const struct {
+        const char* q;
+        unsigned long quot;
+        bool rows;  // the rows are blind to it too
+    } cases[] = {
+        {"10000000000000000000000000000000000000007", 12345, true},  // 10^40 + 7
+        {"600000000000000000000000000000000000000000000007", 2, false},  // 6*10^47 + 7
+    };
+    Mpz w;
+    mpz_ui_pow_ui(w.v, 10, 16);
+    Mpz gap;  // (W - 1)*W
+    mpz_sub_ui(gap.v, w.v, 1);
+    mpz_mul(gap.v, gap.v, w.v);
+    for (const auto& c : cases) {
+        const Mpz q(c.q);
+        Mpz p;
+        mpz_mul_ui(p.v, q.v, c.quot);
+        mpz_add(p.v, p.v, gap.v);
+        SCOPED_TRACE(p.Str() + " / " + q.Str());
+        for (auto divide : {DivideExactly, DivideExactlyPlain}) {
+            if (divide == DivideExactlyPlain && !c.rows) continue;
+            BigNumber quot;
+            divide(FromMpz(p.v), FromMpz(q.v), quot);
+            EXPECT_EQ(ToDecimal(quot), std::to_string(c.quot));
         }
     }
 }
