@@ -575,6 +575,11 @@ TEST(DivideWords, ShapesThatTestTheEstimate) {
     ASSERT_NO_FATAL_FAILURE(CheckDivideWords(Pow(10, 900), Pow(10, 900)));
     ASSERT_NO_FATAL_FAILURE(CheckDivideWords(Pow(10, 1000), Mpz("9999999999999999")));
     ASSERT_NO_FATAL_FAILURE(CheckDivideWords(Pow(10, 1000), Mpz("1")));
+    // A dividend of all WideWords words by one word: the short division
+    // starts at the top word itself, with no word of the number above it.
+    Mpz full = Pow(10, 16 * static_cast<unsigned long>(WideWords));
+    mpz_sub_ui(full.v, full.v, 1);
+    ASSERT_NO_FATAL_FAILURE(CheckDivideWords(full, Mpz("9999999999999999")));
 }
 
 TEST(DivideWords, RefusesADivisorOfZero) {
