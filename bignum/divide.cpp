@@ -341,8 +341,7 @@ int32_t QuotientDigit(BigNumber& rem, const BigNumber& q, int16_t shift) {
                 hi = mid;
                 break;
             case cmpEqual:
-                lo = mid;
-                hi = mid;
+                lo = hi = mid;  // the digit: both ends at it
                 break;
         }
     }
