@@ -131,6 +131,31 @@ TEST(SubShifted, BorrowsAndTrimsAgainstGmp) {
     }
 }
 
+// x < y*10000^shift breaks SubShifted's guarantee, so its value means nothing;
+// but the borrow out of x's top limb stops there, and nothing above x's
+// length, nor past the record, is written.
+TEST(SubShifted, ABrokenGuaranteeWritesNothingAboveTheLength) {
+    const Subtraction broken[] = {
+        {"1", "2", 0},          // the borrow leaves a one-limb x
+        {"10000", "20000", 0},  // ... a two-limb x, through a zero limb
+        {"10000", "2", 1},      // ... a shifted one
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.x + " - " + c.y + " << " + std::to_string(c.shift));
+        struct {
+            BigNumber x;
+            int16_t after[4];  // nonzero, so a borrow run past the record stops in it
+        } held{};
+        held.x = FromDecimal(c.x);
+        for (auto& w : held.after) w = 1;
+        const int top = held.x.word[0];
+        SubShifted(held.x, FromDecimal(c.y), c.shift);
+        EXPECT_TRUE(IsCanonical(held.x));
+        EXPECT_LE(held.x.word[0], top);
+        for (const int16_t w : held.after) EXPECT_EQ(w, 1);
+    }
+}
+
 const Pair kDivisions[] = {
     {"7", "7"},
     {"5", "7"},

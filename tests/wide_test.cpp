@@ -323,7 +323,9 @@ void CheckCombination(const Mpz& x, const Mpz& y, const Cofactors& m) {
 }
 
 TEST(CombineWords, EdgesOfCofactorsAndWords) {
-    constexpr int64_t L = CofactorLimit;
+    // The largest magnitude the combination takes, written out rather than
+    // CofactorLimit, so that a change of the limit shows here.
+    constexpr int64_t L = (int64_t{1} << 62) - 1;
     constexpr auto S = static_cast<int64_t>(SmallCofactorLimit);
     Mpz nines = Pow(10, 16 * 64);  // 64 words of W - 1
     mpz_sub_ui(nines.v, nines.v, 1);
@@ -453,7 +455,9 @@ TEST(CombineWords, RandomOperandsAgainstGmp) {
 }
 
 TEST(CombineWords, RefusesWhatBreaksItsContract) {
-    Mpz full = Pow(10, 16 * WideWords);  // 65 words of W - 1
+    // 65 words of W - 1, the wide form's size written out rather than
+    // WideWords, so that a change of the size shows here.
+    Mpz full = Pow(10, 16 * 65);
     mpz_sub_ui(full.v, full.v, 1);
     const struct {
         const char* name;
