@@ -53,6 +53,7 @@ class Mutant:
         self.old = old  # the whole line as it is
         self.new = new  # the whole line mutated
         self.kind = kind
+        self.occurrence = 1  # of its line's text in the file, counted from 1
         self.status = None  # "killed", "survived", "listed", "unbuilt", "timeout"
         self.by = ""
 
@@ -157,6 +158,11 @@ def drops(line, at, op):
 
 def mutants_of(path):
     text = open(os.path.join(ROOT, path)).read().split("\n")
+    seen = {}  # how many lines of each text so far
+    occurrence = []
+    for line in text:
+        seen[line.strip()] = seen.get(line.strip(), 0) + 1
+        occurrence.append(seen[line.strip()])
     out = []
     skip = 0  # open parentheses of a static_assert, whose changes only stop the build
     in_check = False  # inside a constexpr function that only static_asserts call
@@ -175,6 +181,7 @@ def mutants_of(path):
 
         def add(column, new, kind):
             out.append(Mutant(path, number, column, line, new, kind))
+            out[-1].occurrence = occurrence[number - 1]
 
         for a, b in code_spans(line):
             code = line[a:b]
@@ -231,8 +238,10 @@ def all_mutants():
 
 
 def read_list():
-    """{key: reason} from survivors.txt: blocks of three lines,
-    FILE: OLD / => NEW / reason: ..., blank lines and # comments between."""
+    """{(file, old, new, occurrence): reason} from survivors.txt: blocks of
+    three lines, FILE: OLD / => NEW / reason: ..., blank lines and # comments
+    between. FILE#N names only the Nth line of that text in the file
+    (occurrence N); plain FILE, occurrence 0, every line of it."""
     listed = {}
     lines = [l.rstrip("\n") for l in open(LIST)] if os.path.exists(LIST) else []
     i = 0
@@ -242,15 +251,28 @@ def read_list():
             i += 1
             continue
         path, old = line.split(": ", 1)
+        occurrence = 0
+        if "#" in path:
+            path, number = path.split("#", 1)
+            occurrence = int(number)
         new = lines[i + 1].strip()
         if not new.startswith("=> "):
             sys.exit(f"{LIST}:{i + 2}: a mutant's second line starts with '=> '")
         reason = lines[i + 2].strip()
         if not re.match(r"^(equivalent|speed): ", reason):
             sys.exit(f"{LIST}:{i + 3}: a reason starts with 'equivalent: ' or 'speed: '")
-        listed[(path, old.strip(), new[3:].strip())] = reason
+        listed[(path, old.strip(), new[3:].strip(), occurrence)] = reason
         i += 3
     return listed
+
+
+def entry_of(listed, mutant):
+    """The key of the list's entry that holds the mutant, or None."""
+    for occurrence in (mutant.occurrence, 0):
+        key = mutant.key() + (occurrence,)
+        if key in listed:
+            return key
+    return None
 
 
 # ---- building and testing ----
@@ -483,16 +505,17 @@ def main():
         print(f"{len(mutants)} mutants")
         return
     if args.bench:
-        measure([m for m in mutants if listed.get(m.key(), "").startswith("speed:")], args.jobs)
+        measure([m for m in mutants if entry_of(listed, m) and
+                 listed[entry_of(listed, m)].startswith("speed:")], args.jobs)
         return
     chosen = mutants
     if not args.all and not args.again and (args.sample or not args.only):
         seed = args.seed if args.seed is not None else random.SystemRandom().randrange(10**6)
         print(f"mutants drawn with seed {seed} (--seed to replay)")
         rng = random.Random(seed)
-        unlisted = [m for m in mutants if m.key() not in listed]
+        unlisted = [m for m in mutants if not entry_of(listed, m)]
         count = args.sample or 100
-        chosen = [m for m in mutants if m.key() in listed] + rng.sample(unlisted,
+        chosen = [m for m in mutants if entry_of(listed, m)] + rng.sample(unlisted,
                                                                         min(count, len(unlisted)))
     print(f"{len(chosen)} of {len(mutants)} mutants, {args.jobs} at a time")
     sys.stdout.flush()
@@ -513,15 +536,15 @@ def main():
         finally:
             with lock:
                 free.append((tree, builds, code))
-        if mutant.status == "survived" and mutant.key() in listed:
-            mutant.status, mutant.by = "listed", listed[mutant.key()]
+        if mutant.status == "survived" and entry_of(listed, mutant):
+            mutant.status, mutant.by = "listed", listed[entry_of(listed, mutant)]
         return mutant
 
     done = 0
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         for m in pool.map(one, chosen):
             done += 1
-            if m.status in ("survived", "listed") or m.key() in listed:
+            if m.status in ("survived", "listed") or entry_of(listed, m):
                 note = {"survived": "SURVIVED", "listed": "listed", "killed": "KILLED, listed",
                         "same code": "SAME CODE, listed", "unbuilt": "UNBUILT, listed"}
                 print(f"{note[m.status]}: {m}" + (f"\n    {m.by}" if m.status == "listed" else ""))
@@ -535,11 +558,19 @@ def main():
             report.write("\t".join(fields) + "\n")
     counts = {s: sum(1 for m in chosen if m.status == s)
               for s in ("killed", "same code", "listed", "survived", "unbuilt")}
-    stale = [m for m in chosen if m.status in ("killed", "same code") and m.key() in listed]
+    # An entry is stale when none of the mutants it holds survives now (an
+    # entry for every line of a text may hold killed ones beside its own).
+    held = {}
+    for m in chosen:
+        if entry_of(listed, m):
+            held.setdefault(entry_of(listed, m), []).append(m)
+    stale = [m for group in held.values() if all(g.status != "listed" for g in group)
+             for m in group if m.status in ("killed", "same code")]
     kinds = {}
     for m in chosen:
         if m.status == "listed":
-            kinds[listed[m.key()].split(":")[0]] = kinds.get(listed[m.key()].split(":")[0], 0) + 1
+            kind = listed[entry_of(listed, m)].split(":")[0]
+            kinds[kind] = kinds.get(kind, 0) + 1
     print(f"\n{len(chosen)} mutants: {counts['killed']} killed, {counts['same code']} compiled "
           f"to the same code, {counts['listed']} listed "
           f"({', '.join(f'{v} {k}' for k, v in sorted(kinds.items())) or 'none'}), "

@@ -2,7 +2,7 @@
 """Breaks each checked constant or line of the code in turn, and shows that
 the machine checks fail on it.
 
-    proofs/demonstrate.py [--only TEXT] [--jobs N]
+    proofs/demonstrate.py [--only TEXT]
 
 Each break below is made in a copy of the tree (build/demonstrate/), whose
 probes are rebuilt, and the check file of that code is run on it: the break
