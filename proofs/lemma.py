@@ -440,3 +440,11 @@ def compare(reply, want):
     if reply.values != list(want):
         return f"the code gives {reply}, the oracle {' '.join(str(w) for w in want)}"
     return None
+
+
+def words(x, W):
+    """The number of words of x in base W (1 for 0)."""
+    n = 1
+    while x >= W**n:
+        n += 1
+    return n

@@ -7,20 +7,12 @@ the plain reference's rows; and every path of DivideExactly on records."""
 
 from z3 import And, If, Implies, Not, Or
 
-from proofs.lemma import compare
+from proofs.lemma import compare, words
 
 ESSAY = "bignum/exact.cpp"
 
 INEXACT = "202 at 0002:0024"
 BY_ZERO = "202 at 0002:0021"
-
-
-def words(x, W):
-    """The number of words of x in base W (1 for 0)."""
-    n = 1
-    while x >= W**n:
-        n += 1
-    return n
 
 
 def factors(x, base):

@@ -8,17 +8,10 @@ from math import gcd
 
 from z3 import And, If, Implies, Not, Or
 
-from proofs.lemma import compare
+from proofs.lemma import compare, words
 
 ESSAY = "run/gcd.cpp"
 
-
-def words(x, W):
-    """The number of words of x in base W (1 for 0)."""
-    n = 1
-    while x >= W**n:
-        n += 1
-    return n
 
 
 def checks(c):
