@@ -13,7 +13,6 @@ from proofs.lemma import compare, words
 ESSAY = "run/gcd.cpp"
 
 
-
 def checks(c):
     W = c.constant("WordBase")
     digits = c.constant("WordDigits")
