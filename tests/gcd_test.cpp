@@ -349,6 +349,12 @@ TEST(GreatestCommonDivisor, WindowsExactOrNotAtTheirBoundary) {
         // last remainder negative: only the bracketed ends stop before it.
         {Mpz("101907138693678795090263371631513605210"),
          Mpz("68115631465039897393000682649965896329")},
+        // 39 digits, the window p*T over q*T, and round 1 an odd count of
+        // steps, so round 2's upper end is the second: taken in the wrong
+        // order, the shift's 1s land on the wrong ends, which stop
+        // bracketing the ratio (the first pair shows it for an even count).
+        {Mpz("102646853198164971057979783614528720556"),
+         Mpz("78863228409655633767728205030027516332")},
     };
     for (const auto& [a, b] : cases) {
         for (const bool divided : {false, true}) {
