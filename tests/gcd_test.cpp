@@ -344,8 +344,25 @@ TEST(GreatestCommonDivisor, WindowsExactOrNotAtTheirBoundary) {
              "1925208207965023292142319485155154654413926"),
          Mpz("7393708043136030710163132421465672868320830"
              "254366775253331881200295637749739341900753")},
+        // 39 digits: the window drops one, and is 1 + p*T over q*T. Its own
+        // ends run p/q's steps to the end, but the dropped digits make the
+        // last remainder negative: only the bracketed ends stop before it.
+        {Mpz("101907138693678795090263371631513605210"),
+         Mpz("68115631465039897393000682649965896329")},
+        // 39 digits, the window p*T over q*T, and round 1 an odd count of
+        // steps, so round 2's upper end is the second: taken in the wrong
+        // order, the shift's 1s land on the wrong ends, which stop
+        // bracketing the ratio (the first pair shows it for an even count).
+        {Mpz("102646853198164971057979783614528720556"),
+         Mpz("78863228409655633767728205030027516332")},
     };
-    for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+    for (const auto& [a, b] : cases) {
+        for (const bool divided : {false, true}) {
+            Mpz lastD, nextD;
+            ASSERT_NO_FATAL_FAILURE(CheckWindowSteps(a, b, divided, lastD, nextD, true));
+        }
+        ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+    }
 }
 
 TEST(GreatestCommonDivisor, RecordsAroundTwoToThe64) {
