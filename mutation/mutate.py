@@ -425,10 +425,15 @@ def bench(tree, core, label):
                      "--benchmark_min_time=0.05", "--benchmark_enable_random_interleaving=true",
                      "--benchmark_report_aggregates_only=true", "--benchmark_format=csv"], tree, 900)
     medians = {}
+    per_us = {"ns": 1000.0, "us": 1.0, "ms": 0.001, "s": 0.000001}  # a time unit's count in 1 µs
+    unit = None
     for line in out.split("\n"):
         fields = line.split(",")
-        if len(fields) > 3 and fields[0].strip('"').endswith("_median"):
-            medians[fields[0].strip('"')[:-len("_median")]] = float(fields[2]) / 1000.0
+        if fields and fields[0] == "name":
+            unit = fields.index("time_unit") if "time_unit" in fields else None
+        elif len(fields) > 3 and fields[0].strip('"').endswith("_median"):
+            scale = per_us.get(fields[unit].strip('"'), 1000.0) if unit is not None else 1000.0
+            medians[fields[0].strip('"')[:-len("_median")]] = float(fields[2]) / scale
     return medians
 
 
