@@ -28,6 +28,7 @@
 // routine: DivideWide does it.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -94,7 +95,7 @@ static_assert(PowersOfTenHold() && PowerOfTen[LimbDigits] == LimbBase &&
 constexpr int Log10OfPowerOfTwo(int b) { return (b * 1233) >> 12; }
 inline int DigitCount(uint64_t v) {
     const uint64_t o = v | 1;
-    const int t = Log10OfPowerOfTwo(std::bit_width(o));
+    const int t = Log10OfPowerOfTwo(static_cast<int>(std::bit_width(o)));
     return t + (o >= PowerOfTen[t] ? 1 : 0);
 }
 constexpr bool DigitCountEstimateHolds() {
@@ -140,10 +141,8 @@ constexpr Reciprocal PowerOfTenReciprocal[WordDigits + 1] = {
     MakeReciprocal(12), MakeReciprocal(13), MakeReciprocal(14), MakeReciprocal(15),
     MakeReciprocal(16)};
 constexpr bool EveryReciprocalFound() {
-    for (const Reciprocal& r : PowerOfTenReciprocal) {
-        if (r.shift == 0) return false;
-    }
-    return true;
+    return std::ranges::all_of(PowerOfTenReciprocal,
+                               [](const Reciprocal& r) { return r.shift != 0; });
 }
 static_assert(EveryReciprocalFound(), "a multiplier and shift for every power of ten");
 
