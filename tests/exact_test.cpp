@@ -258,7 +258,7 @@ TEST(DivideExactly, BoundaryValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p.substr(0, 20) + " / " + c.q.substr(0, 20));
-        for (auto divide : {DivideExactly, DivideExactlyPlain}) {  // and the reference
+        for (auto divide : {DivideExactly, DivideExactlyPlain}) {      // and the reference
             if (divide == DivideExactlyPlain && c.q == "0") continue;  // it takes q > 0 only
             BigNumber quot;
             divide(FromDecimal(c.p), FromDecimal(c.q), quot);
@@ -437,7 +437,7 @@ TEST(DivideExactly, CheckIsBlindToMultiplesOfItsModulus) {
         unsigned long quot;
         bool rows;  // the rows are blind to it too
     } cases[] = {
-        {"10000000000000000000000000000000000000007", 12345, true},  // 10^40 + 7
+        {"10000000000000000000000000000000000000007", 12345, true},      // 10^40 + 7
         {"600000000000000000000000000000000000000000000007", 2, false},  // 6*10^47 + 7
     };
     Mpz w;
