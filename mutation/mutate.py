@@ -549,10 +549,14 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         for m in pool.map(one, chosen):
             done += 1
-            if m.status in ("survived", "listed") or entry_of(listed, m):
-                note = {"survived": "SURVIVED", "listed": "listed", "killed": "KILLED, listed",
-                        "same code": "SAME CODE, listed", "unbuilt": "UNBUILT, listed"}
+            # Survivors as they come; a listed line of a repeated text whose
+            # mutant is killed is said at the end only if its entry is stale.
+            if m.status in ("survived", "listed"):
+                note = {"survived": "SURVIVED", "listed": "listed"}
                 print(f"{note[m.status]}: {m}" + (f"\n    {m.by}" if m.status == "listed" else ""))
+                sys.stdout.flush()
+            elif m.status == "unbuilt" and entry_of(listed, m):
+                print(f"UNBUILT, listed: {m}")
                 sys.stdout.flush()
     # Every mutant's fate, for the record, and the figures.
     os.makedirs(os.path.dirname(REPORT), exist_ok=True)
