@@ -81,10 +81,10 @@ def main():
             sys.exit(f"{path}: a check lives in one of {', '.join(FOLDERS)}")
         if folder not in probes:
             probes[folder] = Probe(os.path.join(args.build, FOLDERS[folder]))
-        spec = importlib.util.spec_from_file_location(
+        source = importlib.util.spec_from_file_location(
             "check_" + os.path.basename(path)[:-3], path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        module = importlib.util.module_from_spec(source)
+        source.loader.exec_module(module)
         check = Check(module.ESSAY, probes[folder])
         check.file = os.path.relpath(path, ROOT)
         module.checks(check)

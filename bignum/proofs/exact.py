@@ -176,8 +176,7 @@ def checks(c):
     value = x * K - hq * W
     m.step("value*2^64 = x*f + g*W", value * X64 == x * f + g * W)
     m.step("x*f < 2^64*W and g*W < 2^64*W", And(x * f < X64 * W, g * W < X64 * W))
-    m.lemma("so x*K - h*W lies in 0 .. 2W - 1", And(value >= 0, value < 2 * W))
-    m.step("x*K - h*W lies in 0 .. 2W - 1", And(value >= 0, value < 2 * W))
+    m.step("so x*K - h*W lies in 0 .. 2W - 1", And(value >= 0, value < 2 * W))
     m.lemma("K' < 2^64, and 2W < 2^64: the low 64 bits of x*K less those of h*W are it",
             And(Kr < X64, 2 * W < X64))
     m.branch("x*K - h*W below W", value < W)
