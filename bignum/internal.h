@@ -206,6 +206,20 @@ void SetSmallValue(BigNumber& n, uint64_t value);
 bool ReadSmallValuePlain(const BigNumber& n, uint64_t& value);
 void SetSmallValuePlain(BigNumber& n, uint64_t value);
 
+// ---- double-word values: two words, below W^2 = 10^32 ----
+//
+// A record of at most DoubleWordLimbs = 8 limbs has a value below R^8 = W^2
+// < 2^107, which a 128-bit word holds (proof in bignum/record.cpp).
+constexpr int DoubleWordLimbs = 2 * LimbsPerWord;
+
+// True when the canonical n has at most DoubleWordLimbs limbs, with its value
+// in value (left as it was otherwise): limbs 1 .. 8 whatever the length
+// (those above it are 0), four at a time.
+bool ReadDoubleWordValue(const BigNumber& n, Uint128& value);
+
+// ReadDoubleWordValue's result limb by limb, from the top: its reference.
+bool ReadDoubleWordValuePlain(const BigNumber& n, Uint128& value);
+
 // ---- 128-by-64 division ----
 
 // Returns floor((hi*2^64 + lo) / d) and sets rem to the remainder. The caller

@@ -24,6 +24,15 @@
 // 128 bits. The value is small exactly when whole < 2^64, and is then
 // whole.
 //
+// Double-word values. A record of at most DoubleWordLimbs = 8 limbs has a
+// value below R^8 = W^2 = 10^32 < 2^107: two words. ReadDoubleWordValue reads
+// limbs 1 .. 8 whatever the length (those above it are 0, and index 8 lies
+// within the record): low, from limbs 1 .. 4, is below W as above; high, from
+// limbs 5 .. 8, is formed the same way and is below W too; and value = high*W
+// + low <= (W - 1)*W + W - 1 = W^2 - 1, formed in 128 bits. Every record of
+// at most eight limbs is read; a longer one is refused on its length alone,
+// as its value is at least R^8.
+//
 // Writing. A v below R is one limb, l_1 = v, of length 1. It is written
 // first and alone: most common divisors and many quotients are one limb, and
 // the general path's chain of multiplications lies between the common
@@ -52,6 +61,16 @@ static_assert(WordBase == R2 * R2 && WordBase <= SmallLimit &&
 static_assert(SmallLimbs == 5 && SmallLimbs < RecordWords, "limbs 1 .. 5 lie within the record");
 static_assert(SmallLimit / WordBase < R, "a small value's fifth limb is its last");
 static_assert(R2 < (uint64_t{1} << 32), "the halves of a word's value fit 32 bits");
+static_assert(DoubleWordLimbs == 2 * LimbsPerWord && DoubleWordLimbs < RecordWords,
+              "a double-word value is two words' limbs, 1 .. 8, within the record");
+static_assert(Uint128{WordBase} * WordBase < (Uint128{1} << 107),
+              "a double-word value, below W^2, fits 128 bits with room");
+
+// The value of limbs first .. first + 3 of n, below W.
+uint64_t WordAt(const BigNumber& n, int first) {
+    const auto limb = [&n](int k) { return static_cast<uint64_t>(n.word[k]); };
+    return (limb(first) + limb(first + 1) * R) + (limb(first + 2) + limb(first + 3) * R) * R2;
+}
 
 }  // namespace
 
@@ -66,11 +85,15 @@ bool ReadSmallValue(const BigNumber& n, uint64_t& value) {
         return true;
     }
     if (n.word[0] > SmallLimbs) return false;
-    const auto limb = [&n](int k) { return static_cast<uint64_t>(n.word[k]); };
-    const uint64_t low = (limb(1) + limb(2) * R) + (limb(3) + limb(4) * R) * R2;
-    const Uint128 whole = Uint128{limb(5)} * WordBase + low;
+    const Uint128 whole = Uint128{static_cast<uint64_t>(n.word[5])} * WordBase + WordAt(n, 1);
     if ((whole >> 64) != 0) return false;
     value = static_cast<uint64_t>(whole);
+    return true;
+}
+
+bool ReadDoubleWordValue(const BigNumber& n, Uint128& value) {
+    if (n.word[0] > DoubleWordLimbs) return false;
+    value = Uint128{WordAt(n, 5)} * WordBase + WordAt(n, 1);
     return true;
 }
 
@@ -102,6 +125,14 @@ bool ReadSmallValuePlain(const BigNumber& n, uint64_t& value) {
         if ((whole >> 64) != 0) return false;
     }
     value = static_cast<uint64_t>(whole);
+    return true;
+}
+
+bool ReadDoubleWordValuePlain(const BigNumber& n, Uint128& value) {
+    if (n.word[0] > DoubleWordLimbs) return false;
+    value = 0;
+    for (int k = n.word[0]; k >= 1; --k)
+        value = value * LimbBase + static_cast<uint64_t>(n.word[k]);
     return true;
 }
 

@@ -144,6 +144,13 @@ BREAKS = [
     ("run/gcd.cpp", "    const int s = bits > EndBits ? bits - EndBits : 0;",
      "    const int s = bits > EndBits + 1 ? bits - EndBits - 1 : 0;", "run/proofs/gcd.py",
      "ends shifted to 64 bits"),
+    ("run/gcd.cpp", "    while (((u | v) >> 64) != 0) {", "    while ((u >> 64) != 0) {",
+     "run/proofs/gcd.py", "the finish in 128-bit words handing over while v is 2^64 or more"),
+    ("run/gcd.cpp", "    return 64 + std::countr_zero(static_cast<uint64_t>(x >> 64));",
+     "    return 63 + std::countr_zero(static_cast<uint64_t>(x >> 64));", "run/proofs/gcd.py",
+     "trailing zeros of a high word counted one short"),
+    ("run/gcd.cpp", "    w.length = 2;  // d >= 2^64 > W: its top word is not 0",
+     "    w.length = 1;", "run/proofs/gcd.py", "a common divisor of two words written as one"),
 ]
 
 

@@ -132,8 +132,13 @@
 // the loop ends; the working values pass through Euclid's own remainders,
 // and the result is the same. Two values below 2^64 (read from records of at
 // most five limbs, bignum/record.cpp) are not packed: they finish in 64-bit
-// words by the binary steps below, and so do working values of one word
-// (below 10^16); values of two words have exact windows.
+// words by the binary steps below. Two values of at most eight limbs each
+// (below W^2 = 10^32) are not packed either: they finish in 128-bit words by
+// the same steps, and so do working values u of at most two words, u_1*W +
+// u_0 < W^2 (v <= u is then below W^2 too). Below W^2 the binary steps take
+// less time than the passes (measured: random pairs of 20 to 32 digits in
+// about three fifths of the time), so every window the loop takes has u of
+// three words or more.
 //
 // The finish in 64-bit words
 // ---------------------------
@@ -157,6 +162,20 @@
 // m*(max(u, v) - m)/2 < m*max(u, v)/2; the first product is below 2^128 and
 // every product at least 1, so at most 127 steps come before d = 0: the
 // finish ends.
+//
+// The finish in 128-bit words
+// ----------------------------
+// GcdOfDoubleWords takes any u, v below 2^128 by the same steps in 128-bit
+// words, for as long as one of the two is at least 2^64, and then hands both
+// to GcdOfWords. The argument above holds with 2^128 for 2^64: nothing wraps,
+// u - v modulo 2^128 has d's trailing zeros, every value stays at most
+// max(u, v) < 2^128, and the result, at most min(u, v), loses no bit in its
+// shift by s. Handed over, u and v are odd and below 2^64, so GcdOfWords(u,
+// v) is gcd(u', v') itself (its own s is 0), and the result is 2^s times it.
+// The first product is below 2^256, so at most 255 steps come before d = 0 or
+// the hand-over. A result of at least 2^64 (both values share a factor that
+// large) is below W^2 and is written as two words, its split by W exact
+// (SplitByWord takes sums below 2^SplitBits, and W^2 < 2^SplitBits).
 //
 // Why every value fits its word
 // -----------------------------
@@ -473,11 +492,30 @@ bool ProveSteps(const Window& w, Cofactors& out, StepMode& mode) {
     return true;
 }
 
-static_assert(WordBase <= (Uint128{1} << 64),
-              "a working value of one word is a 64-bit value, which the binary steps take");
+static_assert(Uint128{WordBase} * WordBase <= (Uint128{1} << 107),
+              "a working value of at most two words, below W^2, is a 128-bit value, which the "
+              "binary steps take");
 
 // g := gcd(u, v), by the binary steps in 64-bit words (see above).
 void FinishInWords(uint64_t u, uint64_t v, BigNumber& g) { SetSmallValue(g, GcdOfWords(u, v)); }
+
+static_assert(Uint128{WordBase} * WordBase <= (Uint128{1} << SplitBits),
+              "a result below W^2 is split into its two words by SplitByWord");
+
+// g := gcd(u, v) for u, v below W^2, by the binary steps in 128-bit words (see
+// above): one small value, or two words.
+void FinishInDoubleWords(Uint128 u, Uint128 v, BigNumber& g) {
+    const Uint128 d = GcdOfDoubleWords(u, v);
+    if ((d >> 64) == 0) {
+        SetSmallValue(g, static_cast<uint64_t>(d));
+        return;
+    }
+    WideNumber w;
+    ZeroFill(w);
+    w.word[1] = SplitByWord(d, w.word[0]);
+    w.length = 2;  // d >= 2^64 > W: its top word is not 0
+    UnpackNumber(w, g);
+}
 
 bool IsZeroWide(const WideNumber& n) { return n.length == 1 && n.word[0] == 0; }
 
@@ -514,8 +552,9 @@ namespace {
     if (CompareWide(*u, *v) < 0) std::swap(u, v);
     StepMode mode{false};
     while (!IsZeroWide(*v)) {
-        if (u->length == 1) {
-            FinishInWords(u->word[0], v->word[0], g);
+        if (u->length <= 2) {
+            FinishInDoubleWords(Uint128{u->word[1]} * WordBase + u->word[0],
+                                Uint128{v->word[1]} * WordBase + v->word[0], g);
             return;
         }
         Cofactors m;
@@ -541,6 +580,12 @@ void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g)
         FinishInWords(x, y, g);
         return;
     }
+    Uint128 xx;
+    Uint128 yy;
+    if (ReadDoubleWordValue(a, xx) && ReadDoubleWordValue(b, yy)) {
+        FinishInDoubleWords(xx, yy, g);
+        return;
+    }
     GreatestCommonDivisorOfWords(a, b, g);
 }
 
@@ -556,28 +601,61 @@ bool ProveWindowSteps(const WideNumber& u, const WideNumber& v, bool divided, Co
     return ProveSteps(TakeWindow(u, v), m, mode);
 }
 
+namespace {
+
+// The count of trailing zero bits of x > 0 (the word's width for x = 0).
+int TrailingZeros(uint64_t x) { return std::countr_zero(x); }
+int TrailingZeros(Uint128 x) {
+    const auto low = static_cast<uint64_t>(x);
+    if (low != 0) return std::countr_zero(low);
+    return 64 + std::countr_zero(static_cast<uint64_t>(x >> 64));
+}
+
+// One of the binary steps on odd u and v (see above): u := min(u, v) and v
+// := |u - v| less its trailing zeros, odd again; false, with u the common
+// value, when they are equal. Both differences are formed, and the smaller
+// value and |u - v| selected from them, which the compiler does with
+// conditional moves: a branch on u < v would be a coin toss. u - v modulo
+// the word has the trailing zeros of |u - v|, so they are counted beside the
+// selection, not after it.
+template <typename Word>
+[[gnu::always_inline]] inline bool BinaryStep(Word& u, Word& v) {
+    const Word down = u - v;
+    const Word up = v - u;
+    const int zeros = TrailingZeros(down);
+    const bool below = u < v;
+    const Word smaller = below ? u : v;
+    const Word distance = below ? up : down;
+    u = smaller;
+    if (distance == 0) return false;
+    v = distance >> zeros;
+    return true;
+}
+
+}  // namespace
+
 uint64_t GcdOfWords(uint64_t u, uint64_t v) {
     if (u == 0) return v;
     if (v == 0) return u;
-    const int shift = std::countr_zero(u | v);
-    u >>= std::countr_zero(u);
-    v >>= std::countr_zero(v);
-    for (;;) {
-        // u and v are odd. Both differences are formed, and the smaller
-        // value and |u - v| selected from them, which the compiler does with
-        // conditional moves: a branch on u < v would be a coin toss. u - v
-        // modulo 2^64 has the trailing zeros of |u - v|, so they are counted
-        // beside the selection, not after it.
-        const uint64_t down = u - v;
-        const uint64_t up = v - u;
-        const int zeros = std::countr_zero(down);
-        const bool below = u < v;
-        const uint64_t smaller = below ? u : v;
-        const uint64_t distance = below ? up : down;
-        if (distance == 0) return smaller << shift;
-        u = smaller;
-        v = distance >> zeros;
+    const int shift = TrailingZeros(u | v);
+    u >>= TrailingZeros(u);
+    v >>= TrailingZeros(v);
+    while (BinaryStep(u, v)) {
     }
+    return u << shift;
+}
+
+Uint128 GcdOfDoubleWords(Uint128 u, Uint128 v) {
+    if (u == 0) return v;
+    if (v == 0) return u;
+    const int shift = TrailingZeros(u | v);
+    u >>= TrailingZeros(u);
+    v >>= TrailingZeros(v);
+    while (((u | v) >> 64) != 0) {
+        if (!BinaryStep(u, v)) return u << shift;
+    }
+    // Both odd and below 2^64.
+    return Uint128{GcdOfWords(static_cast<uint64_t>(u), static_cast<uint64_t>(v))} << shift;
 }
 
 uint64_t GcdOfWordsPlain(uint64_t u, uint64_t v) {

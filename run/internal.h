@@ -1,5 +1,5 @@
 // Internal to the reduction driver: the common divisor's finish in 64-bit
-// words, and the plain references, for the tests, fuzzers and benchmarks.
+// and 128-bit words, and the plain references, for the tests, fuzzers and benchmarks.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,12 @@ uint64_t GcdOfWords(uint64_t u, uint64_t v);
 // The same by Euclid's steps, each remainder by a division unless the
 // quotient is 1: the reference GcdOfWords is tested against.
 uint64_t GcdOfWordsPlain(uint64_t u, uint64_t v);
+
+// gcd(u, v) for any 128-bit values (0 when both are 0), by the same binary
+// steps in 128-bit words until both are below 2^64, then GcdOfWords. The
+// common divisor finishes with it below W^2 = 10^32; its references are
+// Euclid's steps on records (GreatestCommonDivisorPlain) and GMP.
+Uint128 GcdOfDoubleWords(Uint128 u, Uint128 v);
 
 // The matrix of as many of Euclid's steps on the working values u >= v (u
 // of at least two words) as their window proves, taken the quick way or by

@@ -192,4 +192,54 @@ TEST(SmallValue, RandomValuesOfEveryWidth) {
     }
 }
 
+// ---- double-word values ----
+
+// A record of at most eight limbs is read whole by both readers, as GMP
+// reads its text; a longer one is refused by both, the value untouched.
+void CheckDoubleWordValue(const std::string& text) {
+    const BigNumber n = FromDecimal(text);
+    const Uint128 untouched = Uint128{12345} << 64;
+    Uint128 read = untouched;
+    Uint128 readPlain = untouched;
+    const bool fits = n.word[0] <= DoubleWordLimbs;
+    ASSERT_EQ(ReadDoubleWordValue(n, read), fits) << text;
+    ASSERT_EQ(ReadDoubleWordValuePlain(n, readPlain), fits) << text;
+    if (!fits) {
+        EXPECT_TRUE(read == untouched && readPlain == untouched) << text;
+        return;
+    }
+    EXPECT_EQ(MpzOfWord(read).Str(), text);
+    EXPECT_EQ(MpzOfWord(readPlain).Str(), text);
+}
+
+TEST(DoubleWordValue, EdgesOfEveryLimbCount) {
+    // Every power of ten up to 10^33 and its neighbours: each limb count from
+    // one to nine, the largest eight-limb value 10^32 - 1 and the smallest
+    // refused one, 10^32; and limbs of 0 and 9999 in every place.
+    std::vector<std::string> texts = {"0", std::string(1016, '9')};
+    for (int k = 1; k <= 33; ++k) {
+        const auto zeros = static_cast<size_t>(k - 1);
+        texts.push_back("1" + std::string(zeros, '0') + "0");  // 10^k
+        texts.push_back(std::string(zeros + 1, '9'));          // 10^k - 1
+        texts.push_back("1" + std::string(zeros, '0') + "1");  // 10^k + 1
+        texts.push_back("9" + std::string(zeros, '0') + "0");  // 9*10^k
+    }
+    for (int limb = 0; limb < 8; ++limb) {
+        std::string t(32, '0');
+        t[0] = '1';
+        for (int d = 0; d < 4; ++d) t[static_cast<size_t>(31 - 4 * limb - d)] = '9';
+        texts.push_back(t);
+    }
+    for (const auto& t : texts) ASSERT_NO_FATAL_FAILURE(CheckDoubleWordValue(t));
+}
+
+TEST(DoubleWordValue, RandomRecordsOfEveryLength) {
+    std::mt19937_64 rng(TestSeed(0xd0b1e));
+    for (int limbs = 1; limbs <= DoubleWordLimbs + 1; ++limbs) {
+        for (int k = 0; k < 200; ++k) {
+            ASSERT_NO_FATAL_FAILURE(CheckDoubleWordValue(ToDecimal(RandomNumber(rng, limbs))));
+        }
+    }
+}
+
 }  // namespace

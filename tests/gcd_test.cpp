@@ -392,9 +392,48 @@ TEST(GreatestCommonDivisor, RecordsAroundTwoToThe64) {
     for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(Mpz(a), Mpz(b)));
 }
 
-TEST(GreatestCommonDivisor, RandomPairsOfUpToTwentyDigits) {
-    // Every digit count from 1 to 20 against every other, alone and with a
-    // common factor, so that pairs below 2^64, above it and across it come.
+TEST(GreatestCommonDivisor, RecordsAroundTenToThe32) {
+    // Both of at most eight limbs (read as two words, no packing), one of
+    // nine (packed, the loop finishing in two words), and common divisors of
+    // two words, written from the finish in 128-bit words.
+    const Mpz w2 = Pow(10, 32);
+    const Mpz top = Plus(w2, -1);  // 10^32 - 1, eight limbs of 9999
+    const Mpz twoTo64 = Pow(2, 64);
+    const Mpz big("340282366920938463463374607431768211297");  // a prime near 2^128
+    Mpz shared("18446744073709551629");                        // a prime above 2^64
+    Mpz sharedTimes3, sharedTimes5, sharedTimes10p20;
+    mpz_mul_ui(sharedTimes3.v, shared.v, 3);
+    mpz_mul_ui(sharedTimes5.v, shared.v, 5);
+    mpz_mul(sharedTimes10p20.v, shared.v, Pow(10, 20).v);
+    Mpz squared;
+    mpz_mul(squared.v, shared.v, shared.v);  // 40 digits: the loop ends on a two-word divisor
+    Mpz sharedTimes7;
+    mpz_mul_ui(sharedTimes7.v, shared.v, 7);
+    const std::pair<Mpz, Mpz> cases[] = {
+        {top, Plus(top, -1)},
+        {top, top},
+        {top, Mpz("0")},
+        {Mpz("0"), top},
+        {w2, top},  // nine limbs against eight
+        {top, w2},
+        {w2, Plus(w2, 1)},
+        {twoTo64, Plus(twoTo64, -1)},   // 2^64 beside a small value
+        {Pow(2, 106), Pow(2, 100, 3)},  // shared factors of 2 beyond one word
+        {sharedTimes3, sharedTimes5},   // a common divisor above 2^64, two words
+        {sharedTimes5, shared},
+        {sharedTimes10p20, sharedTimes3},  // 41 digits and 21: packed, then two words
+        {squared, sharedTimes7},
+        {big, Plus(big, -2)},  // above 10^32: packed
+        {Fib(153), Fib(152)},  // Fibonacci below 10^32
+        {Fib(154), Fib(153)},  // across it
+    };
+    for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+}
+
+TEST(GreatestCommonDivisor, RandomPairsOfUpToFortyDigits) {
+    // Every digit count from 1 to 40 against every other, alone and with a
+    // common factor, so that pairs below 2^64, below 10^32 and above, and
+    // across each, come, with common divisors of one and of two words.
     std::mt19937_64 rng(TestSeed(0x20d1));
     const auto digits = [&rng](int count) {
         std::string t(static_cast<size_t>(count), '0');
@@ -402,12 +441,12 @@ TEST(GreatestCommonDivisor, RandomPairsOfUpToTwentyDigits) {
         t[0] = static_cast<char>('1' + rng() % 9);
         return Mpz(t);
     };
-    for (int da = 1; da <= 20; ++da) {
-        for (int db = 1; db <= 20; ++db) {
+    for (int da = 1; da <= 40; ++da) {
+        for (int db = 1; db <= 40; ++db) {
             ASSERT_NO_FATAL_FAILURE(CheckGcd(digits(da), digits(db)));
-            const Mpz g = digits(1 + static_cast<int>(rng() % 10));
-            Mpz a = digits(1 + static_cast<int>(rng() % 10)),
-                b = digits(1 + static_cast<int>(rng() % 10));
+            const Mpz g = digits(1 + static_cast<int>(rng() % 20));
+            Mpz a = digits(1 + static_cast<int>(rng() % 20)),
+                b = digits(1 + static_cast<int>(rng() % 20));
             mpz_mul(a.v, a.v, g.v);
             mpz_mul(b.v, b.v, g.v);
             ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
@@ -484,23 +523,87 @@ TEST(GcdOfWords, PowersOfTwoAndOfTen) {
     }
 }
 
-TEST(GcdOfWords, RandomValuesOfEveryWidth) {
-    // Values of every bit length, alone and as multiples of a common factor
-    // of every length, so that gcds of every size come out.
-    std::mt19937_64 rng(TestSeed(0x6cdb));
-    const auto width = [&rng](int bits) { return bits == 64 ? rng() : rng() >> (64 - bits); };
-    for (int bits = 1; bits <= 64; ++bits) {
-        for (int k = 0; k < 200; ++k) {
-            const int other = 1 + static_cast<int>(rng() % 64);
-            ASSERT_NO_FATAL_FAILURE(CheckWordGcd(width(bits), width(other)));
-            const uint64_t g = width(1 + static_cast<int>(rng() % bits));
-            const int room = 64 - std::bit_width(g);
+// Pairs of random Words of every bit length, alone and as multiples of a
+// common factor of every length, so that gcds of every size come out, each
+// given to check.
+template <typename Word, typename Check>
+void PairsOfEveryWidth(uint64_t seed, int perWidth, Check check) {
+    constexpr int bits = 8 * static_cast<int>(sizeof(Word));
+    std::mt19937_64 rng(TestSeed(seed));
+    const auto width = [&rng](int b) {
+        Word r = rng();
+        if constexpr (bits > 64) r = (r << 64) | rng();
+        return b == bits ? r : r >> (bits - b);
+    };
+    const auto bitWidth = [](Word x) {
+        int n = 0;
+        for (; x != 0; x >>= 1) ++n;
+        return n;
+    };
+    for (int b = 1; b <= bits; ++b) {
+        for (int k = 0; k < perWidth; ++k) {
+            const int other = 1 + static_cast<int>(rng() % bits);
+            ASSERT_NO_FATAL_FAILURE(check(width(b), width(other)));
+            const Word g = width(1 + static_cast<int>(rng() % b));
+            const int room = bits - bitWidth(g);
             if (g == 0 || room == 0) continue;
-            const uint64_t x = width(1 + static_cast<int>(rng() % room));
-            const uint64_t y = width(1 + static_cast<int>(rng() % room));
-            ASSERT_NO_FATAL_FAILURE(CheckWordGcd(g * x, g * y));
+            const Word x = width(1 + static_cast<int>(rng() % room));
+            const Word y = width(1 + static_cast<int>(rng() % room));
+            ASSERT_NO_FATAL_FAILURE(check(g * x, g * y));
         }
     }
+}
+
+TEST(GcdOfWords, RandomValuesOfEveryWidth) {
+    PairsOfEveryWidth<uint64_t>(0x6cdb, 200, CheckWordGcd);
+}
+
+// ---- the finish in 128-bit words ----
+
+// gcd(u, v) in 128 bits: the binary steps and GMP agree.
+void CheckDoubleWordGcd(Uint128 u, Uint128 v) {
+    Mpz want;
+    mpz_gcd(want.v, MpzOfWord(u).v, MpzOfWord(v).v);
+    ASSERT_EQ(MpzOfWord(GcdOfDoubleWords(u, v)).Str(), want.Str())
+        << "u=" << MpzOfWord(u).Str() << " v=" << MpzOfWord(v).Str();
+}
+
+constexpr Uint128 Top128 = ~Uint128{0};  // 2^128 - 1
+constexpr Uint128 Two64 = Uint128{1} << 64;
+
+TEST(GcdOfDoubleWords, AgreesWithGmpAtTheEdges) {
+    const Uint128 w2 = Uint128{PowerOf(10, 16)} * PowerOf(10, 16);         // W^2 = 10^32
+    const Uint128 f185 = WordOfMpz(Fib(185)), f184 = WordOfMpz(Fib(184));  // below 2^128
+    const Uint128 prime = WordOfMpz(Mpz("18446744073709551629"));          // above 2^64
+    const std::pair<Uint128, Uint128> cases[] = {
+        {0, 0},
+        {0, Top128},
+        {Top128, 0},
+        {1, 1},
+        {Top128, Top128},
+        {Top128, Top128 - 1},
+        {Top128 - 1, Top128},
+        {Top128, 1},
+        {Uint128{1} << 127, Uint128{1} << 127},  // a shift of 127, the largest
+        {Uint128{1} << 127, Two64},              // a result of 2^64: a shift of 64
+        {Uint128{3} << 100, Uint128{9} << 90},
+        {Two64, Two64 - 1},  // across 2^64: the hand-over at once
+        {Two64 - 1, Two64 + 1},
+        {Two64 + 1, 3},
+        {(Uint128{1} << 127) + 5, 1},  // u < v with v above 2^127: u - v does not wrap past v
+        {1, (Uint128{1} << 127) + 5},
+        {prime * 3, prime * 5},  // a result above 2^64, odd
+        {prime << 40, prime << 20},
+        {w2 - 1, w2 - 2},
+        {w2 - 1, PowerOf(10, 16) - 1},  // 10^32 - 1 and 10^16 - 1: a common divisor of 10^16 - 1
+        {f185, f184},                   // the longest chain of quotients of 1 below 2^128
+        {f184, f185},
+    };
+    for (const auto& [u, v] : cases) ASSERT_NO_FATAL_FAILURE(CheckDoubleWordGcd(u, v));
+}
+
+TEST(GcdOfDoubleWords, RandomValuesOfEveryWidth) {
+    PairsOfEveryWidth<Uint128>(0x6cd2, 100, CheckDoubleWordGcd);
 }
 
 }  // namespace

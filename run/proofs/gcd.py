@@ -1,8 +1,8 @@
 """Euclid's steps on the window (run/gcd.cpp), step by step as its essay
 proves them: the window's size and exactness, the quick test and the second
 end's test, the magnitudes and the pair of steps whose first is checked late,
-the shifted ends and round 2's ends; and the real routines on the solvers'
-inputs against the essay's own steps."""
+the shifted ends and round 2's ends, the finish in 128-bit words; and the
+real routines on the solvers' inputs against the essay's own steps."""
 
 from math import gcd
 
@@ -338,3 +338,76 @@ def checks(c):
                 m.step(f"{name} >= 2^s*{name}' >= 0, both terms not negative", ends[i] >= 0)
         m.lemma("and the other end of each pair is at least it (y1 - y2 = A - B, z1 - z2 = C - D "
                 "and their signs): all four ends are not negative", And(*[e >= 0 for e in ends]))
+
+    # ---- the finish in 128-bit words ----
+
+    R = c.constant("LimbBase")
+    m = c.model("the finish in 128-bit words: its domain")
+    m.lemma("eight limbs or two words are below R^8 = W^2 <= 2^107 < 2^128",
+            And(R**c.constant("DoubleWordLimbs") == W * W, W * W <= 2**107))
+    m.lemma("a result below W^2 splits into its two words by SplitByWord",
+            W * W <= 2 ** c.constant("SplitBits"))
+    m.lemma("the first product is below 2^256, so at most 255 halvings come before 1",
+            (2**128 - 1) ** 2 < 2**256)
+
+    m = c.model("a binary step in 128-bit words")
+    u = m.input("u", 1, 2**128)
+    vv = m.input("v", 1, 2**128)
+    m.fact(u != vv)
+    small = m.let("m", If(u < vv, u, vv))
+    large = m.let("M", If(u < vv, vv, u))
+    d = m.let("d", large - small)
+    down = m.wrap(u - vv, 128, "down")
+    m.lemma("the difference kept, the larger less the smaller, does not wrap",
+            And(d >= 1, d < 2**128))
+    m.lemma("u - v modulo 2^128 is d or 2^128 - d", Or(down == d, down == 2**128 - d))
+    Z = m.input("Z", 2, 2**128)  # 2^z, z >= 1: d of two odd values is even
+    dp = m.input("dp", 1, 2**128)
+    m.fact(d == dp * Z)
+    m.lemma("d/2^z <= d/2 < M/2: the larger value, and so the product, at least halves",
+            And(2 * dp <= d, 2 * dp < large))
+
+    c.exhaustive("every place of the lowest bit: TrailingZeros, of x and of 2^128 - x",
+                 "trailing_zeros_every")
+
+    def double_gcd(v):
+        return compare(c.probe("gcd_double", v["u"], v["v"]), [gcd(v["u"], v["v"])])
+
+    m = c.model("GcdOfDoubleWords", double_gcd)
+    u = m.input("u", 0, 2**128)
+    vv = m.input("v", 0, 2**128)
+    m.branch("u = 0", And(u == 0, vv > 2**100))
+    m.branch("v = 0", And(vv == 0, u > 2**100))
+    m.branch("both below 2^64: handed over at once", And(u > 0, vv > 0, u < 2**64, vv < 2**64))
+    m.branch("u at least 2^64 and v below it", And(u >= 2**64, vv > 0, vv < 2**64))
+    m.branch("v at least 2^64 and u below it", And(vv >= 2**64, u > 0, u < 2**64))
+    _, u_odd = m.divmod(u, 2)
+    m.branch("u odd below 2^64, v an odd multiple of it above: all of u, not v's low word",
+             And(u >= 2**40, u < 2**62, u_odd == 1, vv == u * (2**64 + 2**30 + 1)))
+    m.branch("equal values above 2^64", And(u == vv, u >= 2**64))
+    m.branch("the top of the domain", And(u >= 2**128 - 2**10, vv >= 2**128 - 2**10, u != vv))
+    uq, _ = m.divmod(u, 2**70, "uq")
+    vq, _ = m.divmod(vv, 2**64, "vq")
+    _, vq_odd = m.divmod(vq, 2)
+    m.branch("a shared power of two of at least 2^64",
+             And(u == uq * 2**70, vv == vq * 2**64, uq > 0, vq > 0, vq_odd == 1))
+    g = m.input("g", 2**64, 2**100)
+    _, g_odd = m.divmod(g, 2)
+    m.branch("an odd common divisor of two words", And(u == 3 * g, vv == 5 * g, g_odd == 1))
+
+    def record_gcd(v):
+        return compare(c.probe("gcd", v["u"], v["v"]), [gcd(v["u"], v["v"])])
+
+    m = c.model("GreatestCommonDivisor around 10^32", record_gcd)
+    u = m.input("u", 0, 10**36)
+    vv = m.input("v", 0, 10**36)
+    m.branch("at most eight limbs each, not both small: read as two words",
+             And(u >= 2**64, u < W * W, vv < W * W, vv > 0))
+    m.branch("eight limbs each", And(u >= 10**31, u < W * W, vv >= 10**31, vv < W * W))
+    m.branch("nine limbs and eight: packed, the loop finishing in two words",
+             And(u >= W * W, vv < W * W, vv >= 10**31))
+    g = m.input("g", 10**27, 10**29)
+    m.branch("a common divisor of two words, through the loop",
+             And(u == 1000003 * g, vv == 999983 * g))
+    m.branch("a common divisor of two words, read as two words",
+             And(u == 3 * g, vv == 7 * g, g < 10**31 // 7))

@@ -12,6 +12,9 @@ const ProbeConstant constants[] = {
     {"CofactorLimit", CofactorLimit},
     {"SmallCofactorLimit", SmallCofactorLimit},
     {"ProductBits", ProductBits},
+    {"SplitBits", SplitBits},
+    {"LimbBase", LimbBase},
+    {"DoubleWordLimbs", DoubleWordLimbs},
     {"EndBits", EndBits},
     {"MagnitudeLimit", MagnitudeLimit},
     {"WindowDigits", WindowDigits},
@@ -120,6 +123,28 @@ ProbeResults BitLengthEvery(const ProbeArgs&) {
 }
 const ProbeCommand bitLength("bit_length_every", 0, BitLengthEvery);
 
+// trailing_zeros_every -> TrailingZeros of 2^i times each of a few odd
+// multipliers, and of 2^128 less each, at every place i of the lowest bit
+ProbeResults TrailingZerosEvery(const ProbeArgs&) {
+    const Uint128 odd[] = {1, 3, (Uint128{1} << 64) + 1, ~Uint128{0}};
+    int count = 0;
+    for (int i = 0; i < 128; ++i) {
+        for (const Uint128 k : odd) {
+            const Uint128 x = k << i;
+            if (TrailingZeros(x) != i || TrailingZeros(Uint128{0} - x) != i) {
+                return Differed("trailing_zeros_at_2^" + std::to_string(i));
+            }
+            count += 2;
+        }
+    }
+    return Agreed(count);
+}
+const ProbeCommand trailingZeros("trailing_zeros_every", 0, TrailingZerosEvery);
+// gcd_double u v -> GcdOfDoubleWords(u, v)
+ProbeResults RunGcdDouble(const ProbeArgs& a) {
+    return {Text(GcdOfDoubleWords(ToWord(a[0]), ToWord(a[1])))};
+}
+const ProbeCommand gcdDouble("gcd_double", 2, RunGcdDouble);
 // gcd a b -> GreatestCommonDivisor(a, b) on records
 ProbeResults RunGcd(const ProbeArgs& a) {
     BigNumber g;

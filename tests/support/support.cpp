@@ -65,6 +65,20 @@ std::string Mpz::Str() const { return MpzString(v); }
 
 std::string ToDecimal(const BigNumber& n) { return Mpz(n).Str(); }
 
+Mpz MpzOfWord(TestWord128 w) {
+    Mpz m;
+    mpz_set_ui(m.v, static_cast<uint64_t>(w >> 64));
+    mpz_mul_2exp(m.v, m.v, 64);
+    mpz_add_ui(m.v, m.v, static_cast<uint64_t>(w));
+    return m;
+}
+
+TestWord128 WordOfMpz(const Mpz& m) {
+    Mpz high;
+    mpz_tdiv_q_2exp(high.v, m.v, 64);
+    return (TestWord128{mpz_get_ui(high.v)} << 64) | mpz_getlimbn(m.v, 0);
+}
+
 ::testing::AssertionResult IsCanonical(const BigNumber& n) {
     const std::string fault = CanonicalFault(n);
     if (fault.empty()) return ::testing::AssertionSuccess();

@@ -41,6 +41,11 @@ struct Mpz {
     std::string Str() const;
 };
 
+// A 128-bit word as a GMP value, and back (the value must be below 2^128).
+__extension__ typedef unsigned __int128 TestWord128;
+Mpz MpzOfWord(TestWord128 w);
+TestWord128 WordOfMpz(const Mpz& m);
+
 // Random numbers of an exact limb count (top limb not 0), drawn so that runs
 // of 9999 and 0 limbs are common.
 BigNumber RandomNumber(std::mt19937_64& rng, int limbs);
