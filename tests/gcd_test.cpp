@@ -425,7 +425,7 @@ TEST(GreatestCommonDivisor, RecordsAroundTenToThe32) {
         {squared, sharedTimes7},
         {big, Plus(big, -2)},  // above 10^32: packed
         {Fib(153), Fib(152)},  // Fibonacci below 10^32
-        {Fib(154), Fib(153)},  // across it
+        {Fib(155), Fib(154)},  // 33 digits and 32: across it
     };
     for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
 }
@@ -488,8 +488,8 @@ TEST(GcdOfWords, AgreesWithEuclidAndGmpAtTheEdges) {
         {Top, 1},
         {1, Top},
         {uint64_t{1} << 63, uint64_t{1} << 63},
-        {(uint64_t{1} << 63) + 5, 1},  // u < v with v above 2^63: u - v does not wrap past v
-        {1, (uint64_t{1} << 63) + 5},
+        {(uint64_t{1} << 63) + 5, 1},
+        {1, (uint64_t{1} << 63) + 5},    // u < v with v above 2^63: u - v does not wrap past v
         {Top, (uint64_t{1} << 32) + 1},  // a factor of 2^64 - 1
         {Top, 641 * 6700417ULL},
         {uint64_t{3} << 40, uint64_t{9} << 35},  // shared factors of 2 and 3
@@ -590,9 +590,9 @@ TEST(GcdOfDoubleWords, AgreesWithGmpAtTheEdges) {
         {Two64, Two64 - 1},  // across 2^64: the hand-over at once
         {Two64 - 1, Two64 + 1},
         {Two64 + 1, 3},
-        {(Uint128{1} << 127) + 5, 1},  // u < v with v above 2^127: u - v does not wrap past v
-        {1, (Uint128{1} << 127) + 5},
-        {prime * 3, prime * 5},  // a result above 2^64, odd
+        {(Uint128{1} << 127) + 5, 1},
+        {1, (Uint128{1} << 127) + 5},  // u < v with v above 2^127: u - v does not wrap past v
+        {prime * 3, prime * 5},        // a result above 2^64, odd
         {prime << 40, prime << 20},
         {w2 - 1, w2 - 2},
         {w2 - 1, PowerOf(10, 16) - 1},  // 10^32 - 1 and 10^16 - 1: a common divisor of 10^16 - 1
