@@ -2,7 +2,6 @@
 // equal values, no division at all, the longest chains of steps, and the
 // shapes where steps on the leading limbs cannot be proved. The fast divisor
 // and the plain loop must agree with each other and with GMP.
-#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -400,15 +399,16 @@ TEST(GreatestCommonDivisor, RecordsAroundTenToThe32) {
     const Mpz top = Plus(w2, -1);  // 10^32 - 1, eight limbs of 9999
     const Mpz twoTo64 = Pow(2, 64);
     const Mpz big("340282366920938463463374607431768211297");  // a prime near 2^128
-    Mpz shared("18446744073709551629");                        // a prime above 2^64
-    Mpz sharedTimes3, sharedTimes5, sharedTimes10p20;
-    mpz_mul_ui(sharedTimes3.v, shared.v, 3);
-    mpz_mul_ui(sharedTimes5.v, shared.v, 5);
-    mpz_mul(sharedTimes10p20.v, shared.v, Pow(10, 20).v);
-    Mpz squared;
-    mpz_mul(squared.v, shared.v, shared.v);  // 40 digits: the loop ends on a two-word divisor
-    Mpz sharedTimes7;
-    mpz_mul_ui(sharedTimes7.v, shared.v, 7);
+    const Mpz shared("18446744073709551629");                  // a prime above 2^64
+    const auto times = [](const Mpz& a, const Mpz& b) {
+        Mpz p;
+        mpz_mul(p.v, a.v, b.v);
+        return p;
+    };
+    const Mpz sharedTimes3 = times(shared, Mpz("3")), sharedTimes5 = times(shared, Mpz("5"));
+    const Mpz sharedTimes7 = times(shared, Mpz("7"));
+    const Mpz sharedTimes10p20 = times(shared, Pow(10, 20));
+    const Mpz squared = times(shared, shared);  // 39 digits: the loop ends on a two-word divisor
     const std::pair<Mpz, Mpz> cases[] = {
         {top, Plus(top, -1)},
         {top, top},
