@@ -115,19 +115,18 @@ BREAKS = [
      "run/proofs/gcd.py", "a three-word window of a longer number marked exact"),
     ("run/gcd.cpp", "    if (t >= WindowSpare || n == 3) {", "    if (t >= WindowSpare || n != 3) {",
      "run/proofs/gcd.py", "a three-word number with a short top word taken as four words"),
-    ("run/gcd.cpp", "    if (qz2 > y2 || y2 - static_cast<uint64_t>(qz2) >= z2) return false;\n"
-     "    const Uint128 nb = Uint128{q} * d + b;\n    if (nb > MagnitudeLimit) return false;\n"
-     "    y1 -= q * z1;", "    if (y2 - static_cast<uint64_t>(qz2) >= z2) return false;\n"
-     "    const Uint128 nb = Uint128{q} * d + b;\n    if (nb > MagnitudeLimit) return false;\n"
-     "    y1 -= q * z1;", "run/proofs/gcd.py", "the second end's first test dropped"),
-    ("run/gcd.cpp", "    if (qz2 > y2 || y2 - static_cast<uint64_t>(qz2) >= z2) return false;\n"
-     "    const Uint128 nb = Uint128{q} * d + b;\n    if (nb > MagnitudeLimit) return false;\n"
-     "    y1 = r1;", "    if (y2 - static_cast<uint64_t>(qz2) >= z2) return false;\n"
-     "    const Uint128 nb = Uint128{q} * d + b;\n    if (nb > MagnitudeLimit) return false;\n"
-     "    y1 = r1;", "run/proofs/gcd.py", "the second end's first test dropped in DivisionStep"),
-    ("run/gcd.cpp", "    if (nb > MagnitudeLimit) return false;\n    y1 = r1;",
-     "    if (nb >= MagnitudeLimit) return false;\n    y1 = r1;", "run/proofs/gcd.py",
-     "DivisionStep refuses a magnitude of exactly L"),
+    ("run/gcd.cpp", "    if (static_cast<uint64_t>(qz >> 64) != 0 || low > y) return false;",
+     "    if (low > y) return false;", "run/proofs/gcd.py",
+     "the second end's test of the product's high word dropped"),
+    ("run/gcd.cpp", "    if (static_cast<uint64_t>(qz >> 64) != 0 || low > y) return false;",
+     "    if (static_cast<uint64_t>(qz >> 64) != 0) return false;", "run/proofs/gcd.py",
+     "the second end's test of a product above y dropped"),
+    ("run/gcd.cpp", "(product >> 64) == 0 && qd <= MagnitudeLimit - b;",
+     "(product >> 64) == 0 && qd < MagnitudeLimit - b;", "run/proofs/gcd.py",
+     "a step refuses a magnitude of exactly L"),
+    ("run/gcd.cpp", "    return static_cast<uint64_t>(product >> 64) == 0 && qd <= MagnitudeLimit - b;",
+     "    return qd <= MagnitudeLimit - b;", "run/proofs/gcd.py",
+     "the magnitude's test of the product's high word dropped"),
     ("run/gcd.cpp", "constexpr uint64_t MagnitudeLimit = SmallCofactorLimit;",
      "constexpr uint64_t MagnitudeLimit = static_cast<uint64_t>(CofactorLimit);",
      "run/proofs/gcd.py", "the steps' limit taken as the combination's large one"),

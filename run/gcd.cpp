@@ -193,15 +193,24 @@
 // so comes with one on the upper end, where it stops the first step. The
 // test that ends the pass with round 1's matrix when an end is below zero or
 // a z is 0 therefore only saves that pass. Shifted, the ends are at most
-// 2^63 again. A step's new
-// magnitude |B| + q*|D| is formed in 128 bits before it is checked against
-// L, so nothing overflows. For q = 1 it is formed in 64 bits: the first step
-// of a pair leaves it unchecked, at most L + L = 2L, and the second forms
-// |D| + |B| with that |B|, at most L + 2L = 3L < 2^64, before its check;
-// |A| and |C| are at most |B| and |D|. The
-// bound of 2^EndBits on the ends, with EndBits = 63, is what the quick test
-// for a quotient of 1 needs (a y below z then wraps y - z to 2^64 - (z - y)
-// >= 2^63 >= z), and what leaves room for the 1 that a shifted end takes.
+// 2^63 again.
+//
+// A step's new magnitude |B| + q*|D| is checked without being formed
+// (ExtendedWithin): q*|D| is formed in 128 bits, and the step is refused when
+// its high word is not 0 (then q*|D| >= 2^64 > L) or its low word is above
+// L - |B|. The |B| a step extends is within L whenever a step is tried:
+// every row is checked except the one a pair's first step leaves for later,
+// and in the next step that row is the one added to the other, its |D|. So L
+// - |B| does not wrap, and the refusal is exactly |B| + q*|D| > L. For q = 1
+// the sum is formed in 64 bits: the first step of a pair leaves it
+// unchecked, at most L + L = 2L, and the second forms the other row plus
+// that one, at most L + 2L = 3L < 2^64, before its check; |A| and |C| are at
+// most |B| and |D|. Only z1 is tested for 0 before the division: a z2 of 0
+// leaves y2 - q*z2 = y2 >= 0 = z2, which the second end's test refuses
+// (SecondEndRemainder). The bound of 2^EndBits on the ends, with EndBits =
+// 63, is what the quick test for a quotient of 1 needs (a y below z then
+// wraps y - z to 2^64 - (z - y) >= 2^63 >= z), and what leaves room for the 1
+// that a shifted end takes.
 // The combination's own bounds are stated with it.
 #include <bit>
 #include <utility>
@@ -283,6 +292,26 @@ struct Steps {
     bool odd;
 };
 
+// Sets r = y - q*z and returns true when that lies in 0 .. z - 1 (false for
+// z = 0): the second end proves the quotient q. The product's high word is
+// tested apart, so that no 128-bit comparison holds a register.
+inline bool SecondEndRemainder(uint64_t q, uint64_t y, uint64_t z, uint64_t& r) {
+    const Uint128 qz = Uint128{q} * z;
+    const auto low = static_cast<uint64_t>(qz);
+    if (static_cast<uint64_t>(qz >> 64) != 0 || low > y) return false;
+    r = y - low;
+    return r < z;
+}
+
+// Sets qd to q*d's low word and returns true when b + q*d <= L (qd is then
+// q*d itself); requires b <= L (see "Why every value fits its word"), so L - b
+// does not wrap.
+inline bool ExtendedWithin(uint64_t q, uint64_t d, uint64_t b, uint64_t& qd) {
+    const Uint128 product = Uint128{q} * d;
+    qd = static_cast<uint64_t>(product);
+    return static_cast<uint64_t>(product >> 64) == 0 && qd <= MagnitudeLimit - b;
+}
+
 // One of Euclid's steps on both ends, (y, z) -> (z, y - q*z), and on the
 // magnitudes of the matrix, when both ends prove the same quotient q and the
 // new |B| + q*|D| stays within L. The step is written in place: y takes the
@@ -321,18 +350,17 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
     y2 += z2;
     b -= d;
     a -= c;
-    if (z1 == 0 || z2 == 0) return false;
+    if (z1 == 0) return false;  // a z2 of 0 fails SecondEndRemainder
     // One division; the second end proves the same quotient when its
     // remainder y2 - q*z2 lies in 0 .. z2 - 1, found by a multiplication.
     const uint64_t q = y1 / z1;
-    const Uint128 qz2 = Uint128{q} * z2;
-    if (qz2 > y2 || y2 - static_cast<uint64_t>(qz2) >= z2) return false;
-    const Uint128 nb = Uint128{q} * d + b;
-    if (nb > MagnitudeLimit) return false;
+    uint64_t r2 = 0;
+    uint64_t qd = 0;
+    if (!SecondEndRemainder(q, y2, z2, r2) || !ExtendedWithin(q, d, b, qd)) return false;
     y1 -= q * z1;
-    y2 -= static_cast<uint64_t>(qz2);
-    a += q * c;  // at most nb
-    b = static_cast<uint64_t>(nb);
+    y2 = r2;
+    a += q * c;  // at most the new |B|
+    b += qd;
     ++others;
     return true;
 }
@@ -343,17 +371,16 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
 // proved.
 inline bool DivisionStep(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t& a,
                          uint64_t& b, uint64_t c, uint64_t d) {
-    if (z1 == 0 || z2 == 0) return false;
+    if (z1 == 0) return false;  // a z2 of 0 fails SecondEndRemainder
     const uint64_t q = y1 / z1;
     const uint64_t r1 = y1 - q * z1;
-    const Uint128 qz2 = Uint128{q} * z2;
-    if (qz2 > y2 || y2 - static_cast<uint64_t>(qz2) >= z2) return false;
-    const Uint128 nb = Uint128{q} * d + b;
-    if (nb > MagnitudeLimit) return false;
+    uint64_t r2 = 0;
+    uint64_t qd = 0;
+    if (!SecondEndRemainder(q, y2, z2, r2) || !ExtendedWithin(q, d, b, qd)) return false;
     y1 = r1;
-    y2 -= static_cast<uint64_t>(qz2);
+    y2 = r2;
     a += q * c;
-    b = static_cast<uint64_t>(nb);
+    b += qd;
     return true;
 }
 

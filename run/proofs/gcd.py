@@ -125,27 +125,42 @@ def checks(c):
 
     m = c.model("the second end's test")
     y2 = m.input("y2", 0, 2**EB + 1)
-    z2 = m.input("z2", 1, 2**EB + 1)
+    z2 = m.input("z2", 0, 2**EB + 1)
     q = m.input("q", 0, 2**64)
     qz2 = m.let("qz2", q * z2)
-    low = m.wrap(qz2, 64, "low")
+    high, low = m.divmod(qz2, 2**64, "high", "low")  # the product's two words
     rest = m.wrap(y2 - low, 64, "rest")
-    refused = Or(qz2 > y2, rest >= z2)
+    refused = Or(high != 0, low > y2, rest >= z2)
     m.lemma("q*z2 < 2^127 fits the 128-bit product", qz2 < 2**127)
     m.lemma("refused exactly when y2 - q*z2 is not in 0 .. z2 - 1",
             refused == Not(And(y2 - qz2 >= 0, y2 - qz2 < z2)))
-    m.branch("q*z2 > y2 and a low word that passes alone: the first test is needed",
-             And(qz2 > y2, rest < z2))
+    m.lemma("a z2 of 0 is refused, so only z1 is tested before the division",
+            Implies(z2 == 0, refused))
+    m.branch("a high word not 0 and a low word that passes alone: its test is needed",
+             And(high != 0, low <= y2, rest < z2))
+    m.branch("a product within a word above y2, its wrapped difference passing: that test is "
+             "needed", And(high == 0, low > y2, rest < z2))
 
     m = c.model("a step's magnitudes")
-    a, b, cc, d = (m.input(n, 0, L + 1) for n in "abcd")
+    a, b, cc = (m.input(n, 0, L + 1) for n in "abc")
+    d = m.input("d", 0, 2 * L + 1)  # the row a pair's first step left unchecked
     m.fact(a <= b, cc <= d)  # from the first step on, |A| <= |B| and |C| <= |D|
     q = m.input("q", 1, 2**64)
+    qd = m.let("qd", q * d)
+    high, low = m.divmod(qd, 2**64, "high", "low")
+    within = And(high == 0, low <= L - b)
     nb = m.let("nb", b + q * d)
     na = m.let("na", a + q * cc)
-    m.lemma("|B| + q*|D| < 2^128, formed in 128 bits", nb < 2**128)
+    m.lemma("q*|D| < 2^128, formed in 128 bits, and L - |B| does not wrap",
+            And(qd < 2**128, L - b >= 0))
+    m.lemma("ExtendedWithin: high word 0 and low word <= L - |B| exactly when |B| + q*|D| <= L",
+            within == (nb <= L))
+    m.lemma("taken, |B| + the low word is |B| + q*|D|, within L in 64 bits",
+            Implies(within, And(b + low == nb, nb < 2**64)))
     m.lemma("the new |A| is at most the new |B|, and |C| <= |D| moves up", And(na <= nb, cc <= d))
     m.lemma("so checking |B| + q*|D| <= L keeps all four within L", Implies(nb <= L, na <= L))
+    m.branch("a high word not 0 whose low word passes alone: its test is needed",
+             And(high != 0, low <= L - b))
 
     m = c.model("a pair of steps, the first checked late")
     a, b, cc, d = (m.input(n, 0, L + 1) for n in "abcd")
@@ -185,8 +200,10 @@ def checks(c):
         z1 = m.input("z1", 0, 2**EB + 1)
         y2 = m.input("y2", 0, 2**EB + 1)
         z2 = m.input("z2", 0, 2**EB + 1)
-        a, b, cc, d = (m.input(n, 0, L + 1) for n in "abcd")
-        m.fact(a <= b, cc <= d, y1 >= z1, y2 >= z2)
+        a, b, cc = (m.input(n, 0, L + 1) for n in "abc")
+        d = m.input("d", 0, 2 * L + 1)  # up to 2L: the row a pair's first step left unchecked
+        # The lower end may be below 1: U/(V + 1) with U = V.
+        m.fact(a <= b, cc <= d, y1 >= z1)
         return m, check, y1, z1, y2, z2, a, b, cc, d
 
     m, check, y1, z1, y2, z2, a, b, cc, d = step_model("Step")
@@ -211,6 +228,13 @@ def checks(c):
     low = m.wrap(q1 * z2, 64, "low")
     m.branch("q*z2 beyond y2 by more than a word, its low word passing the second test",
              And(z1 > 0, z2 > 0, q1 * z2 > y2, low <= y2, y2 < low + z2, q1 >= 2))
+    m.branch("q*z2 within a word above y2, y2 - q*z2 wrapped passing the second test",
+             And(z1 > 0, z2 > 0, q1 * z2 < 2**64, q1 * z2 > y2, y2 + 2**64 - q1 * z2 < z2))
+    m.branch("the second end's product exactly y2 = 2^63, a remainder of 0, within L",
+             And(agree, y2 == 2**EB, q1 * z2 == y2, b + q1 * d <= L))
+    low_d = m.wrap(q1 * d, 64, "low_d")
+    m.branch("q*|D| beyond a word, its low word within L - |B|",
+             And(agree, q1 * d >= 2**64, low_d <= L - b))
 
     def oracle_steps(y1, z1, y2, z2, a, b, cc, d, odd):
         while True:
