@@ -104,6 +104,19 @@
 // them down to below 2^63, and goes on with the same matrix. Every step is
 // proved by a bracket of the true ratio, so every step is one of Euclid's own.
 //
+// Round 2's ends from the magnitudes. For an even count (A, D >= 0 >= B, C)
+// the ends above are y1 = |A|*U - |B|*V + |A|, z1 = |D|*V - |C|*U - |C|, y2 =
+// |A|*U - |B|*V - |B| and z2 = |D|*V - |C|*U + |D|, and the upper end is the
+// first. For an odd count (A, D <= 0 <= B, C) the upper end is the second, y2
+// = |B|*V - |A|*U + |B| and z2 = |C|*U - |D|*V - |D|, and the lower one is y1 =
+// |B|*V - |A|*U - |A|, z1 = |C|*U - |D|*V + |C|. That is one form with U and V
+// exchanged, and each row's two magnitudes, for an odd count: with (x, y,
+// pa, pb, pc, pd) = (U, V, |A|, |B|, |C|, |D|) when even and (V, U, |B|, |A|,
+// |D|, |C|) when odd, the upper end is (pa*x - pb*y + pa, pd*y - pc*x - pc)
+// and the lower (pa*x - pb*y - pb, pd*y - pc*x + pd). An exact window's ends
+// have no offsets. RoundTwoEnds forms them so, with no swap, each product of
+// a 64-bit magnitude and a 128-bit window value.
+//
 // Two ways to take the steps
 // ---------------------------
 // The quick test makes a quotient of 1 a few subtractions; any other
@@ -480,6 +493,28 @@ Ends ShiftedEnds(Uint128 y1, Uint128 z1, Uint128 y2, Uint128 z2, bool exact) {
     return Ends{down(y1) + 1, down(z1), down(y2), down(z2) + 1};
 }
 
+// Round 2's ends: the ends of window w through the matrix m, the upper end
+// first, computed modulo 2^128 from the magnitudes (see "Two rounds") and
+// read as signed.
+struct WideEnds {
+    Int128 y1, z1, y2, z2;
+};
+WideEnds RoundTwoEnds(const Window& w, const Steps& m) {
+    const bool odd = m.odd;
+    const Uint128 x = odd ? w.v : w.u;
+    const Uint128 y = odd ? w.u : w.v;
+    const uint64_t pa = odd ? m.b : m.a;  // row 1 is pa*x - pb*y
+    const uint64_t pb = odd ? m.a : m.b;
+    const uint64_t pc = odd ? m.d : m.c;  // row 2 is pd*y - pc*x
+    const uint64_t pd = odd ? m.c : m.d;
+    const Uint128 row1 = x * pa - y * pb;
+    const Uint128 row2 = y * pd - x * pc;
+    // The ends' offsets, none when the window is exact.
+    const auto offset = [&w](uint64_t v) { return Uint128{w.exact ? 0 : v}; };
+    return {static_cast<Int128>(row1 + offset(pa)), static_cast<Int128>(row2 - offset(pc)),
+            static_cast<Int128>(row1 - offset(pb)), static_cast<Int128>(row2 + offset(pd))};
+}
+
 // The matrix of as many of Euclid's steps on (u, v) as the window proves;
 // returns false when it proves none.
 bool ProveSteps(const Window& w, Cofactors& out, StepMode& mode) {
@@ -487,30 +522,9 @@ bool ProveSteps(const Window& w, Cofactors& out, StepMode& mode) {
     // Round 1: the window below 2^63, both ends from (U, V).
     TakeSteps(ShiftedEnds(w.u, w.v, w.u, w.v, w.exact), m, mode);
     if (m.b == 0) return false;
-    // Round 2: the full window's ends through round 1's matrix, computed
-    // modulo 2^128 and read as signed.
-    const Cofactors entries = Signed(m);
-    const auto sa = static_cast<Uint128>(Int128{entries.a});
-    const auto sb = static_cast<Uint128>(Int128{entries.b});
-    const auto sc = static_cast<Uint128>(Int128{entries.c});
-    const auto sd = static_cast<Uint128>(Int128{entries.d});
-    const Uint128 uh = sa * w.u + sb * w.v;
-    const Uint128 vh = sc * w.u + sd * w.v;
-    Int128 y1 = 0, z1 = 0, y2 = 0, z2 = 0;  // each set below
-    if (w.exact) {
-        y1 = y2 = static_cast<Int128>(uh);
-        z1 = z2 = static_cast<Int128>(vh);
-    } else {
-        y1 = static_cast<Int128>(uh + sa);
-        z1 = static_cast<Int128>(vh + sc);
-        y2 = static_cast<Int128>(uh + sb);
-        z2 = static_cast<Int128>(vh + sd);
-    }
+    // Round 2: the full window's ends through round 1's matrix.
+    const auto [y1, z1, y2, z2] = RoundTwoEnds(w, m);
     if (z1 > 0 && z2 > 0 && y1 >= 0 && y2 >= 0) {
-        if (m.odd) {
-            std::swap(y1, y2);  // the first end is the upper one
-            std::swap(z1, z2);
-        }
         TakeSteps(ShiftedEnds(static_cast<Uint128>(y1), static_cast<Uint128>(z1),
                               static_cast<Uint128>(y2), static_cast<Uint128>(z2), w.exact),
                   m, mode);

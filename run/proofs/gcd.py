@@ -324,6 +324,31 @@ def checks(c):
     m.lemma("for an even count (C <= 0 <= D), z2 - z1 = D - C >= 0: z2 = 0 leaves z1 <= 0",
             Implies(And(C <= 0, D >= 0), And(z2 - z1 == D - C, z2 >= z1)))
 
+    def round_two(v):
+        U, V, exact, odd = v["U"], v["V"], v["exact"], v["odd"]
+        a, b, cc, d = v["a"], v["b"], v["c"], v["d"]
+        A, B, C, D = (-a, b, cc, -d) if odd else (a, -b, -cc, d)
+        one = 0 if exact else 1
+        upper = [A * (U + one) + B * V, C * (U + one) + D * V]
+        lower = [A * U + B * (V + one), C * U + D * (V + one)]
+        want = (lower + upper) if odd else (upper + lower)  # the upper end first
+        return compare(c.probe("round_two_ends", U, V, exact, a, b, cc, d, odd),
+                       [e % 2**128 for e in want])
+
+    m = c.model("RoundTwoEnds", round_two)
+    U = m.input("U", 0, 10**window_digits)
+    V = m.input("V", 0, 10**window_digits)
+    exact = m.input("exact", 0, 2)
+    odd = m.input("odd", 0, 2)
+    a, b, cc, d = (m.input(n, 0, L + 1) for n in "abcd")
+    m.fact(V <= U)
+    for o in (0, 1):
+        for e in (0, 1):
+            m.branch(f"{'an odd' if o else 'an even'} count, {'exact' if e else 'not exact'}",
+                     And(odd == o, exact == e, a > 2**40, b > 2**41, cc > 2**42, d > 2**43,
+                         V > 2**100))
+    m.branch("an end below 0, wrapped", And(odd == 1, exact == 0, b * V < a * U))
+
     # Round 2's ends are never negative: each is 2^s times an end of round 1
     # (which its own steps keep not negative) plus terms of its sign. Round 1
     # ran on U = 2^s*U' + al, V = 2^s*V' + be with the ends (U' + 1, V') and

@@ -88,6 +88,16 @@ ProbeResults RunShiftedEnds(const ProbeArgs& a) {
 }
 const ProbeCommand shiftedEnds("shifted_ends", 5, RunShiftedEnds);
 
+// round_two_ends U V exact a b c d odd -> y1 z1 y2 z2, round 2's ends
+// through the magnitudes a b c d of that parity, modulo 2^128
+ProbeResults RunRoundTwoEnds(const ProbeArgs& a) {
+    const Steps m{ToWord64(a[3]), ToWord64(a[4]), ToWord64(a[5]), ToWord64(a[6]), a[7] == "1"};
+    const WideEnds e = RoundTwoEnds(Window{ToWord(a[0]), ToWord(a[1]), a[2] == "1"}, m);
+    return {Text(static_cast<Uint128>(e.y1)), Text(static_cast<Uint128>(e.z1)),
+            Text(static_cast<Uint128>(e.y2)), Text(static_cast<Uint128>(e.z2))};
+}
+const ProbeCommand roundTwoEnds("round_two_ends", 8, RunRoundTwoEnds);
+
 // prove_steps U V exact divided -> proved a b c d, the matrix the window
 // proves, its rounds in the given way
 ProbeResults RunProveSteps(const ProbeArgs& a) {
