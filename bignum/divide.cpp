@@ -13,6 +13,21 @@
 // the upper 64 bits of t are below d, as DivideWide asks. The new remainder
 // is t mod d < d. This is schoolbook division, digit by digit.
 //
+// Short division by one limb
+// --------------------------
+// ShortDivide divides a record by one limb d, 2 <= d < R, from the top limb
+// down, two limbs at a time (the top limb alone first when the length is
+// odd). The running remainder r < d meets the next two limbs l, l': t =
+// r*R^2 + l*R + l' < d*R^2, so floor(t/d) < R^2 is two quotient limbs and t
+// mod d < d the next remainder; the top limb alone is t < R. The quotient is
+// taken by the reciprocal M = ceil(2^64/d) = floor((2^64 - 1)/d) + 1, at
+// most 2^63 as d >= 2, as floor(t*M / 2^64). Write M*d = 2^64 + e with 0 <=
+// e < d, and t = k*d + j with 0 <= j < d. Then t*M*d = t*2^64 + t*e, and t*e
+// < d*R^2*d <= (R - 1)^2*R^2 < 2^64. So k*d*2^64 <= t*2^64 <= t*M*d < (t +
+// 1)*2^64 <= (k + 1)*d*2^64, as t + 1 <= k*d + d. Divided by d*2^64: k <=
+// t*M/2^64 < k + 1, so floor(t*M / 2^64) = k = floor(t/d), with no
+// correction. t < R^3 fits 64 bits and t*M 128.
+//
 // Algorithm D (n >= 2)
 // --------------------
 // Normalisation. With y = the divisor's top word >= 1, f = floor(W / (y +
@@ -126,6 +141,11 @@ static_assert(3 * Uint128{WordBase} < (Uint128{1} << 64),
               "the subtraction's sum on the carry chain, below 3W, fits 64 bits");
 static_assert(WordBase < (uint64_t{1} << 63), "W^2 + W < 2^128: the estimate's products fit");
 
+// Two limbs, the short division's step.
+constexpr uint64_t PairBase = uint64_t{LimbBase} * LimbBase;
+static_assert(Uint128{LimbBase - 1} * (LimbBase - 1) * PairBase < (Uint128{1} << 64),
+              "t*e < d^2*R^2 <= (R - 1)^2*R^2 < 2^64: the short division's reciprocal is exact");
+
 uint64_t High(Uint128 t) { return static_cast<uint64_t>(t >> 64); }
 uint64_t Low(Uint128 t) { return static_cast<uint64_t>(t); }
 
@@ -151,17 +171,40 @@ uint64_t ShortDivideWords(const uint64_t* x, int count, uint64_t d, uint64_t* qu
     return r;
 }
 
-// quot := p div q and rem := p mod q for a one-limb q > 0 and p > q, by short
-// division on the record; quot arrives as the canonical zero.
+// ceil(2^64 / d) for 2 <= d < R: the reciprocal ShortDivide takes its
+// quotients by (see "Short division by one limb").
+uint64_t LimbReciprocal(uint64_t d) { return UINT64_MAX / d + 1; }
+
+// floor(t / d) for t < d*R^2, with reciprocal = LimbReciprocal(d).
+uint64_t QuotientByReciprocal(uint64_t t, uint64_t reciprocal) {
+    return High(Uint128{t} * reciprocal);
+}
+
+// quot := p div q and rem := p mod q for a one-limb q, 2 <= q < R, and p > q,
+// by short division on the record, two limbs at a time; quot arrives as the
+// canonical zero.
 void ShortDivide(const BigNumber& p, int32_t q, BigNumber& quot, BigNumber& rem) {
     const int length = p.word[0];
-    int32_t r = 0;
-    for (int i = length; i >= 1; --i) {
-        // r < q, so r*R + limb < q*R <= 10^8 and the digit is below R.
-        const int32_t t = r * LimbBase + p.word[i];
-        const int32_t digit = t / q;
-        r = t - digit * q;
+    const auto d = static_cast<uint64_t>(q);
+    const uint64_t reciprocal = LimbReciprocal(d);
+    uint64_t r = 0;
+    int i = length;
+    if (i % 2 != 0) {
+        // An odd length: the top limb alone.
+        const auto t = static_cast<uint64_t>(p.word[i]);
+        const uint64_t digit = QuotientByReciprocal(t, reciprocal);
+        r = t - digit * d;
         quot.word[i] = static_cast<int16_t>(digit);
+        --i;
+    }
+    for (; i >= 2; i -= 2) {
+        // r < d, so t < d*R^2 and the two digits are below R^2.
+        const uint64_t t = r * PairBase + static_cast<uint64_t>(p.word[i]) * LimbBase +
+                           static_cast<uint64_t>(p.word[i - 1]);
+        const uint64_t digits = QuotientByReciprocal(t, reciprocal);
+        r = t - digits * d;
+        quot.word[i] = static_cast<int16_t>(digits / LimbBase);
+        quot.word[i - 1] = static_cast<int16_t>(digits % LimbBase);
     }
     SetCanonicalLength(quot, length);
     MakeZero(rem);

@@ -118,9 +118,22 @@ TEST(Differential, DivisionByOneLimb) {
     std::mt19937_64 rng(TestSeed(0x1d1));
     for (int pl = 1; pl <= MaxLimbs; ++pl) {
         const Mpz p(RandomNumber(rng, pl));
-        const Mpz divisors[] = {Mpz("1"), Mpz("2"), Mpz("9999"),
+        // 2 and 9999 at the ends of the reciprocal's range, 8192 a power of
+        // two, whose reciprocal is exact.
+        const Mpz divisors[] = {Mpz("1"), Mpz("2"), Mpz("9999"), Mpz("8192"),
                                 Mpz(std::to_string(1 + rng() % (LimbBase - 1)))};
-        for (const Mpz& q : divisors) ASSERT_NO_FATAL_FAILURE(CheckDivision(p, q));
+        for (const Mpz& q : divisors) {
+            ASSERT_NO_FATAL_FAILURE(CheckDivision(p, q));
+            // q*R^(pl-1) - 1 keeps the running remainder at q - 1 below its
+            // top limbs, so every pair of limbs meets the largest remainder.
+            Mpz most;
+            mpz_ui_pow_ui(most.v, LimbBase, static_cast<unsigned long>(pl - 1));
+            mpz_mul(most.v, most.v, q.v);
+            mpz_sub_ui(most.v, most.v, 1);
+            if (mpz_sgn(most.v) > 0) {
+                ASSERT_NO_FATAL_FAILURE(CheckDivision(most, q));
+            }
+        }
     }
 }
 

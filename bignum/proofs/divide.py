@@ -37,6 +37,44 @@ def checks(c):
     m.lemma("the upper 64 bits of t are below d, as DivideWide asks", hi < d)
     m.branch("a remainder carried into the next word", r > 0)
 
+    # ---- short division by one limb, two limbs a step ----
+
+    R = c.constant("LimbBase")
+
+    def short_limbs(v):
+        t = v["r"] * R * R + v["l1"] * R + v["l0"]
+        return compare(c.probe("short_divide", t, v["d"]), [t // v["d"], t % v["d"]])
+
+    m = c.model("ShortDivide", short_limbs)
+    d = m.input("d", 2, R)
+    r = m.input("r", 0, R)
+    l1 = m.input("l1", 0, R)
+    l0 = m.input("l0", 0, R)
+    m.fact(r < d)  # the running remainder
+    k0, j0 = m.divmod(2**64 - 1, d, "k0", "j0")
+    M = m.let("M", k0 + 1)  # ceil(2^64/d) = floor((2^64 - 1)/d) + 1
+    e = m.let("e", M * d - 2**64)
+    t = m.let("t", r * R * R + l1 * R + l0)
+    k, j = m.divmod(t, d, "k", "j")
+    qm, _ = m.divmod(t * M, 2**64, "qm")
+    m.lemma("M <= 2^63, as d >= 2", M <= 2**63)
+    m.step("M*d = 2^64 + e with 0 <= e < d", And(e >= 0, e < d))
+    m.lemma("t < d*R^2 < 2^64: two quotient limbs", And(t < d * R * R, d * R * R < 2**64, k < R * R))
+    m.step("t*e < d*R^2*d <= (R - 1)^2*R^2 < 2^64",
+           And(t * e < d * R * R * d, (R - 1) ** 2 * R * R < 2**64))
+    m.step("t*M*d = t*2^64 + t*e", t * M * d == t * 2**64 + t * e)
+    m.lemma("k*d*2^64 <= t*M*d < (k + 1)*d*2^64, so floor(t*M / 2^64) = floor(t/d)", qm == k)
+    m.branch("three limbs: the top one alone, then a pair", And(r > 0, d > 1000))
+    m.branch("two limbs: one pair from a remainder of 0", And(r == 0, l1 > 0))
+    m.branch("the largest dividend: r = d - 1 and both limbs R - 1",
+             And(r == d - 1, l1 == R - 1, l0 == R - 1))
+    m.branch("d = 2, the largest reciprocal", And(d == 2, r == 1))
+    m.branch("d = R - 1", And(d == R - 1, r > 0))
+    m.branch("d a power of two: an exact reciprocal, e = 0", And(d == 8192, r > 0))
+    m.branch("the largest excess e = d - 1", And(e == d - 1, r > 0))
+    c.exhaustive("every one-limb divisor: the reciprocal's excess and the extreme dividends",
+                 "limb_reciprocal_every")
+
     # ---- normalisation: f = floor(W / (y + 1)) ----
 
     def normalised(v):
