@@ -498,7 +498,8 @@ def main():
                         help="LOWTERMS_SEED for the tests (default: their own seeds)")
     args = parser.parse_args()
 
-    mutants = [m for m in all_mutants() if args.only in str(m)]
+    every = all_mutants()
+    mutants = [m for m in every if args.only in str(m)]
     listed = read_list()
     if args.again:
         rows = [l.split("\t") for l in open(args.again).read().split("\n") if "\t" in l]
@@ -509,6 +510,15 @@ def main():
             print(m)
         print(f"{len(mutants)} mutants")
         return
+    # An entry that no mutant of the sources matches is left from a line that
+    # changed or went: no run would find it stale, so it is refused here.
+    held = {entry_of(listed, m) for m in every}
+    orphans = [key for key in listed if key not in held]
+    if orphans:
+        for path, old, new, _ in orphans:
+            print(f"listed, but no mutant of the sources: {path}: {old}  =>  {new}")
+        sys.exit(f"{len(orphans)} listed mutants match no mutant of the sources: "
+                 "take them off the list")
     if args.bench:
         measure([m for m in mutants if entry_of(listed, m) and
                  listed[entry_of(listed, m)].startswith("speed:")], args.jobs)

@@ -110,10 +110,10 @@
 // first. For an odd count (A, D <= 0 <= B, C) the upper end is the second, y2
 // = |B|*V - |A|*U + |B| and z2 = |C|*U - |D|*V - |D|, and the lower one is y1 =
 // |B|*V - |A|*U - |A|, z1 = |C|*U - |D|*V + |C|. That is one form with U and V
-// exchanged, and each row's two magnitudes, for an odd count: with (x, y,
+// exchanged, and each row's two magnitudes, for an odd count: with (G, H,
 // pa, pb, pc, pd) = (U, V, |A|, |B|, |C|, |D|) when even and (V, U, |B|, |A|,
-// |D|, |C|) when odd, the upper end is (pa*x - pb*y + pa, pd*y - pc*x - pc)
-// and the lower (pa*x - pb*y - pb, pd*y - pc*x + pd). An exact window's ends
+// |D|, |C|) when odd, the upper end is (pa*G - pb*H + pa, pd*H - pc*G - pc)
+// and the lower (pa*G - pb*H - pb, pd*H - pc*G + pd). An exact window's ends
 // have no offsets. RoundTwoEnds forms them so, with no swap, each product of
 // a 64-bit magnitude and a 128-bit window value.
 //
@@ -211,10 +211,14 @@
 // A step's new magnitude |B| + q*|D| is checked without being formed
 // (ExtendedWithin): q*|D| is formed in 128 bits, and the step is refused when
 // its high word is not 0 (then q*|D| >= 2^64 > L) or its low word is above
-// L - |B|. The |B| a step extends is within L whenever a step is tried:
-// every row is checked except the one a pair's first step leaves for later,
-// and in the next step that row is the one added to the other, its |D|. So L
-// - |B| does not wrap, and the refusal is exactly |B| + q*|D| > L. For q = 1
+// L - |B|. The |B| a step extends is within L whenever a step is tried. A
+// round starts from a matrix within L: round 1 from the identity, round 2 from
+// round 1's, whose last row, if beyond L, was taken back. Within a round every
+// row is checked except the one a pair's first step leaves for later. In the
+// pair's second step that row is the one added to the other, its |D|; when
+// the next pair's first step extends it as its |B|, the second step's check,
+// |D| + q*|B| <= L with q >= 1, has bounded it already. So L - |B| does not
+// wrap, and the refusal is exactly |B| + q*|D| > L. For q = 1
 // the sum is formed in 64 bits: the first step of a pair leaves it
 // unchecked, at most L + L = 2L, and the second forms the other row plus
 // that one, at most L + 2L = 3L < 2^64, before its check; |A| and |C| are at
@@ -305,9 +309,10 @@ struct Steps {
     bool odd;
 };
 
-// Sets r = y - q*z and returns true when that lies in 0 .. z - 1 (false for
-// z = 0): the second end proves the quotient q. The product's high word is
-// tested apart, so that no 128-bit comparison holds a register.
+// Returns true, with r = y - q*z, when that lies in 0 .. z - 1: the second
+// end proves the quotient q. False for z = 0, and then r means nothing. The
+// product's high word is tested apart, so that no 128-bit comparison holds a
+// register.
 inline bool SecondEndRemainder(uint64_t q, uint64_t y, uint64_t z, uint64_t& r) {
     const Uint128 qz = Uint128{q} * z;
     const auto low = static_cast<uint64_t>(qz);
@@ -494,21 +499,22 @@ Ends ShiftedEnds(Uint128 y1, Uint128 z1, Uint128 y2, Uint128 z2, bool exact) {
 }
 
 // Round 2's ends: the ends of window w through the matrix m, the upper end
-// first, computed modulo 2^128 from the magnitudes (see "Two rounds") and
+// first, computed modulo 2^128 from the magnitudes (see "Round 2's ends from
+// the magnitudes") and
 // read as signed.
 struct WideEnds {
     Int128 y1, z1, y2, z2;
 };
 WideEnds RoundTwoEnds(const Window& w, const Steps& m) {
     const bool odd = m.odd;
-    const Uint128 x = odd ? w.v : w.u;
-    const Uint128 y = odd ? w.u : w.v;
-    const uint64_t pa = odd ? m.b : m.a;  // row 1 is pa*x - pb*y
+    const Uint128 G = odd ? w.v : w.u;
+    const Uint128 H = odd ? w.u : w.v;
+    const uint64_t pa = odd ? m.b : m.a;  // row 1 is pa*G - pb*H
     const uint64_t pb = odd ? m.a : m.b;
-    const uint64_t pc = odd ? m.d : m.c;  // row 2 is pd*y - pc*x
+    const uint64_t pc = odd ? m.d : m.c;  // row 2 is pd*H - pc*G
     const uint64_t pd = odd ? m.c : m.d;
-    const Uint128 row1 = x * pa - y * pb;
-    const Uint128 row2 = y * pd - x * pc;
+    const Uint128 row1 = G * pa - H * pb;
+    const Uint128 row2 = H * pd - G * pc;
     // The ends' offsets, none when the window is exact.
     const auto offset = [&w](uint64_t v) { return Uint128{w.exact ? 0 : v}; };
     return {static_cast<Int128>(row1 + offset(pa)), static_cast<Int128>(row2 - offset(pc)),

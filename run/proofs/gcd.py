@@ -329,9 +329,9 @@ def checks(c):
         a, b, cc, d = v["a"], v["b"], v["c"], v["d"]
         A, B, C, D = (-a, b, cc, -d) if odd else (a, -b, -cc, d)
         one = 0 if exact else 1
-        upper = [A * (U + one) + B * V, C * (U + one) + D * V]
-        lower = [A * U + B * (V + one), C * U + D * (V + one)]
-        want = (lower + upper) if odd else (upper + lower)  # the upper end first
+        first = [A * (U + one) + B * V, C * (U + one) + D * V]  # the essay's (y1, z1)
+        second = [A * U + B * (V + one), C * U + D * (V + one)]  # and (y2, z2)
+        want = (second + first) if odd else (first + second)  # the upper end first
         return compare(c.probe("round_two_ends", U, V, exact, a, b, cc, d, odd),
                        [e % 2**128 for e in want])
 
