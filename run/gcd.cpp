@@ -350,8 +350,12 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
     b += d;
     a += c;
     // Nested tests, each likely, so that the compiler lays the quick step
-    // out as the straight path and keeps the limit in a register.
+    // out as the straight path and keeps the limit in a register. The mark
+    // between the two ends' tests keeps them two compare-and-branch pairs:
+    // GCC otherwise folds both comparisons into one flag (two setb and a
+    // test), three more operations on the steps' busiest path.
     if (y1 < z1) [[likely]] {
+        KeepInRegister(y2);
         if (y2 < z2) [[likely]] {
             if (!CheckQuick || b <= MagnitudeLimit) [[likely]] {
                 return true;

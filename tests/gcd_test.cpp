@@ -320,6 +320,65 @@ TEST(GreatestCommonDivisor, OnePassTakesEuclidsStepsUpToTheLimit) {
     }
 }
 
+// Both ways of taking the steps, by the quick test and by a division each,
+// prove the same steps on the same window: the same matrix, or none.
+void CheckBothWays(const Mpz& a, const Mpz& b) {
+    WideNumber u, v;
+    PackNumber(FromMpz(a.v), u);
+    PackNumber(FromMpz(b.v), v);
+    Cofactors quick{}, divided{};
+    const bool provedQuick = ProveWindowSteps(u, v, false, quick);
+    const bool provedDivided = ProveWindowSteps(u, v, true, divided);
+    SCOPED_TRACE(a.Str() + " " + b.Str());
+    ASSERT_EQ(provedQuick, provedDivided);
+    if (!provedQuick) return;
+    EXPECT_EQ(quick.a, divided.a);
+    EXPECT_EQ(quick.b, divided.b);
+    EXPECT_EQ(quick.c, divided.c);
+    EXPECT_EQ(quick.d, divided.d);
+}
+
+TEST(GreatestCommonDivisor, BothWaysProveTheSameSteps) {
+    // A window whose round-1 upper end is exactly 2: U = (2V' - 1)*2^63 + e
+    // and V = V'*2^63 + e' shift to the ends (2V', V') and (2V' - 1, V' + 1).
+    // The lower end's quotient is 1 and the upper end's 2, so no step is
+    // proved; a quick test that took y - z = z for a quotient of 1 would take
+    // one. u = 10U + 3 has 39 digits, so its window is U, not exact.
+    Mpz vTop("2305843009213706189");  // 2^61 + 12345
+    Mpz uTop;
+    mpz_mul_ui(uTop.v, vTop.v, 2);
+    mpz_sub_ui(uTop.v, uTop.v, 1);
+    Mpz u, v;
+    mpz_mul_2exp(u.v, uTop.v, 63);
+    mpz_add_ui(u.v, u.v, 987654321);
+    mpz_mul_2exp(v.v, vTop.v, 63);
+    mpz_add_ui(v.v, v.v, 123456789);
+    mpz_mul_ui(u.v, u.v, 10);
+    mpz_add_ui(u.v, u.v, 3);
+    mpz_mul_ui(v.v, v.v, 10);
+    mpz_add_ui(v.v, v.v, 7);
+    ASSERT_EQ(u.Str().size(), 39U);
+    ASSERT_NO_FATAL_FAILURE(CheckBothWays(u, v));
+    WideNumber uw, vw;
+    PackNumber(FromMpz(u.v), uw);
+    PackNumber(FromMpz(v.v), vw);
+    Cofactors m{};
+    EXPECT_FALSE(ProveWindowSteps(uw, vw, false, m)) << "a step on an end of ratio 2";
+    // Consecutive Fibonacci numbers (quotients of 1 only, up to the limit)
+    // and random pairs of 3 to 64 words.
+    for (unsigned long n = 180; n <= 4800; n += 37) {
+        ASSERT_NO_FATAL_FAILURE(CheckBothWays(Fib(n + 1), Fib(n)));
+    }
+    std::mt19937_64 rng(TestSeed(0xb07));
+    for (int k = 0; k < 2000; ++k) {
+        const int limbs = 9 + static_cast<int>(rng() % 246);
+        Mpz a(RandomNumber(rng, limbs));
+        Mpz b(RandomNumber(rng, limbs - static_cast<int>(rng() % 3)));
+        if (mpz_cmp(a.v, b.v) < 0) mpz_swap(a.v, b.v);
+        ASSERT_NO_FATAL_FAILURE(CheckBothWays(a, b));
+    }
+}
+
 TEST(GreatestCommonDivisor, WindowsExactOrNotAtTheirBoundary) {
     // Three words whose top word has 6 digits (38 in all) make an exact
     // window; one digit more and the window drops a digit, so it is not
