@@ -280,8 +280,9 @@ constexpr bool DivideWideIsNative() {
 
 // Tells the compiler that v may have changed, so that it keeps v's value in
 // v's register instead of a copy of an earlier value that it could recompute;
-// placed before a test of v, it keeps that test apart from the ones before.
-// It changes no value: the portable path does nothing.
+// placed before a test of v, it asks GCC to keep that test apart from the ones
+// before, a branch of its own. It changes no value: the portable path does
+// nothing, and keeps nothing apart.
 inline void KeepInRegister(uint64_t& v) {
 #if defined(__GNUC__) && !defined(LOWTERMS_PORTABLE_DIVIDE)
     __asm__("" : "+r"(v));

@@ -353,7 +353,8 @@ inline bool Step(uint64_t& y1, uint64_t z1, uint64_t& y2, uint64_t z2, uint64_t&
     // out as the straight path and keeps the limit in a register. The mark
     // between the two ends' tests keeps them two compare-and-branch pairs:
     // GCC otherwise folds both comparisons into one flag (two setb and a
-    // test), three more operations on the steps' busiest path.
+    // test before one branch), which measured slower on the steps' busiest
+    // path, though the mark costs two register moves in a pair's second step.
     if (y1 < z1) [[likely]] {
         KeepInRegister(y2);
         if (y2 < z2) [[likely]] {

@@ -338,32 +338,47 @@ void CheckBothWays(const Mpz& a, const Mpz& b) {
     EXPECT_EQ(quick.d, divided.d);
 }
 
-TEST(GreatestCommonDivisor, BothWaysProveTheSameSteps) {
-    // A window whose round-1 upper end is exactly 2: U = (2V' - 1)*2^63 + e
-    // and V = V'*2^63 + e' shift to the ends (2V', V') and (2V' - 1, V' + 1).
-    // The lower end's quotient is 1 and the upper end's 2, so no step is
-    // proved; a quick test that took y - z = z for a quotient of 1 would take
-    // one. u = 10U + 3 has 39 digits, so its window is U, not exact.
-    Mpz vTop("2305843009213706189");  // 2^61 + 12345
-    Mpz uTop;
-    mpz_mul_ui(uTop.v, vTop.v, 2);
-    mpz_sub_ui(uTop.v, uTop.v, 1);
+// u = 10U + 3 and v = 10V + 7 for U = uTop*2^63 + uLow and V = vTop*2^63 +
+// vLow, where uTop has 63 bits: u has 39 digits, so its window is U and V,
+// not exact, and round 1 shifts them down by 63 bits, to the ends (uTop + 1,
+// vTop) and (uTop, vTop + 1).
+std::pair<Mpz, Mpz> WindowOfTops(const Mpz& uTop, unsigned long uLow, const Mpz& vTop,
+                                 unsigned long vLow) {
     Mpz u, v;
     mpz_mul_2exp(u.v, uTop.v, 63);
-    mpz_add_ui(u.v, u.v, 987654321);
-    mpz_mul_2exp(v.v, vTop.v, 63);
-    mpz_add_ui(v.v, v.v, 123456789);
+    mpz_add_ui(u.v, u.v, uLow);
     mpz_mul_ui(u.v, u.v, 10);
     mpz_add_ui(u.v, u.v, 3);
+    mpz_mul_2exp(v.v, vTop.v, 63);
+    mpz_add_ui(v.v, v.v, vLow);
     mpz_mul_ui(v.v, v.v, 10);
     mpz_add_ui(v.v, v.v, 7);
-    ASSERT_EQ(u.Str().size(), 39U);
-    ASSERT_NO_FATAL_FAILURE(CheckBothWays(u, v));
-    WideNumber uw, vw;
-    PackNumber(FromMpz(u.v), uw);
-    PackNumber(FromMpz(v.v), vw);
-    Cofactors m{};
-    EXPECT_FALSE(ProveWindowSteps(uw, vw, false, m)) << "a step on an end of ratio 2";
+    return {u, v};
+}
+
+TEST(GreatestCommonDivisor, BothWaysProveTheSameSteps) {
+    // Windows where an upper end's ratio is exactly 2, so its quotient is 2
+    // while the lower end's is 1: the step is not proved, and a quick test
+    // that took y - z = z for a quotient of 1 would take it. With k = 2^61 +
+    // 12237, uTop = 2k - 1 and vTop = k, the first step's first end is
+    // (2k, k). With k = 2^61 + 777, uTop = 3k and vTop = 2k - 1, one step of
+    // quotient 1 is proved, and the second step's second end is (2k, k).
+    Mpz k1("2305843009213706189");
+    Mpz k2("2305843009213694729");
+    Mpz twiceLess1, thrice, twiceLess1Again;
+    mpz_mul_ui(twiceLess1.v, k1.v, 2);
+    mpz_sub_ui(twiceLess1.v, twiceLess1.v, 1);
+    mpz_mul_ui(thrice.v, k2.v, 3);
+    mpz_mul_ui(twiceLess1Again.v, k2.v, 2);
+    mpz_sub_ui(twiceLess1Again.v, twiceLess1Again.v, 1);
+    const std::pair<Mpz, Mpz> crafted[] = {
+        WindowOfTops(twiceLess1, 987654321, k1, 123456789),
+        WindowOfTops(thrice, 1000, twiceLess1Again, 5000),
+    };
+    for (const auto& [u, v] : crafted) {
+        ASSERT_EQ(u.Str().size(), 39U);
+        ASSERT_NO_FATAL_FAILURE(CheckBothWays(u, v));
+    }
     // Consecutive Fibonacci numbers (quotients of 1 only, up to the limit)
     // and random pairs of 3 to 64 words.
     for (unsigned long n = 180; n <= 4800; n += 37) {
