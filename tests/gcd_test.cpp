@@ -291,6 +291,14 @@ void CheckWindowSteps(const Mpz& a, const Mpz& b, bool divided, Mpz& lastD, Mpz&
     }
 }
 
+// A random pair a >= b, a of the given limbs and b of 0 to shorterBy fewer.
+std::pair<Mpz, Mpz> RandomOrderedPair(std::mt19937_64& rng, int limbs, int shorterBy) {
+    Mpz a(RandomNumber(rng, limbs));
+    Mpz b(RandomNumber(rng, limbs - static_cast<int>(rng() % (shorterBy + 1))));
+    if (mpz_cmp(a.v, b.v) < 0) mpz_swap(a.v, b.v);
+    return {a, b};
+}
+
 TEST(GreatestCommonDivisor, OnePassTakesEuclidsStepsUpToTheLimit) {
     // The limit cases end their pass on L, or just before L + 1, both ways
     // of taking the steps.
@@ -311,10 +319,7 @@ TEST(GreatestCommonDivisor, OnePassTakesEuclidsStepsUpToTheLimit) {
     std::mt19937_64 rng(TestSeed(0x5e9));
     for (int k = 0; k < 400; ++k) {
         // Lengths equal or one apart, so the first quotient shows in the window.
-        const int limbs = 9 + static_cast<int>(rng() % 40);
-        Mpz a(RandomNumber(rng, limbs));
-        Mpz b(RandomNumber(rng, limbs - static_cast<int>(rng() % 2)));
-        if (mpz_cmp(a.v, b.v) < 0) mpz_swap(a.v, b.v);
+        const auto [a, b] = RandomOrderedPair(rng, 9 + static_cast<int>(rng() % 40), 1);
         Mpz lastD, nextD;
         ASSERT_NO_FATAL_FAILURE(CheckWindowSteps(a, b, k % 2 == 1, lastD, nextD, true));
     }
@@ -386,10 +391,7 @@ TEST(GreatestCommonDivisor, BothWaysProveTheSameSteps) {
     }
     std::mt19937_64 rng(TestSeed(0xb07));
     for (int k = 0; k < 2000; ++k) {
-        const int limbs = 9 + static_cast<int>(rng() % 246);
-        Mpz a(RandomNumber(rng, limbs));
-        Mpz b(RandomNumber(rng, limbs - static_cast<int>(rng() % 3)));
-        if (mpz_cmp(a.v, b.v) < 0) mpz_swap(a.v, b.v);
+        const auto [a, b] = RandomOrderedPair(rng, 9 + static_cast<int>(rng() % 246), 2);
         ASSERT_NO_FATAL_FAILURE(CheckBothWays(a, b));
     }
 }
