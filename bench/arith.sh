@@ -6,10 +6,12 @@
 #   bench/arith.sh [REPETITIONS [SECONDS]]   (defaults 21 and 0.2; CI runs
 #                                            bench/arith.sh 3 0.001)
 # The first table is the one that counts: a run starts cold, so each set's
-# benchmark goes round its 64 distinct pairs, one pair a reduction, in turn,
-# and the branch predictor cannot learn one input; it times rounds of 256
-# reductions by lowterms and by GMP in turn, and the table gives the medians,
-# over the repetitions, of each one's time per reduction and of their ratio.
+# benchmark goes round its distinct pairs, one pair a reduction, in turn (1,024
+# random pairs, or the 64 largest Fibonacci pairs within a length, whose
+# quotients are all 1; bench/inputs.h), so that the processor can learn
+# neither one input nor the whole set; it times rounds of 256 reductions by
+# lowterms and by GMP in turn, and the table gives the medians, over the
+# repetitions, of each one's time per reduction and of their ratio.
 # The second table replays single inputs, one program at a time: the warm
 # case, its ratio that of the two medians. Each benchmark runs for at least
 # SECONDS, REPETITIONS times, all repetitions of a table interleaved in a
@@ -92,11 +94,11 @@ warm() {
 run '^BM_ReduceCold/'
 cold "fibonacci-1016|consecutive Fibonacci pairs, the 64 largest within 1,016 digits
 fibonacci-508|consecutive Fibonacci pairs, the 64 largest within 508 digits
-random-1016|random pairs of 1,016 digits
-factor-1016|pairs of 1,015–1,016 digits, each with its own 501-digit greatest common divisor
-random-1-4|random pairs of 1 to 4 digits
-random-17|random pairs of 17 digits
-random-100|random pairs of 100 digits"
+random-1016|1,024 random pairs of 1,016 digits
+factor-1016|1,024 pairs of 1,015–1,016 digits, each with its own 501-digit greatest common divisor
+random-1-4|1,024 random pairs of 1 to 4 digits
+random-17|1,024 random pairs of 17 digits
+random-100|1,024 random pairs of 100 digits"
 echo
 run '^BM_Reduce/'
 warm "worst|worst: F(n-1)/F(n), the largest within 1,016 digits (even, odd)

@@ -3,9 +3,9 @@
 # lowterms beside GMP (the reduction of bench/arith.sh: the common divisor
 # and both quotients, no text conversion), drawn with gnuplot. At each size,
 # 1 to 1,016 digits, two sets of distinct pairs that the calls go round in
-# turn, so that every call starts cold: 64 random pairs of that many digits,
-# and the consecutive Fibonacci pairs within it (the 64 largest, or all there
-# are below 14 digits).
+# turn, so that every call starts cold: 1,024 random pairs of that many
+# digits, and the consecutive Fibonacci pairs within it (the 64 largest, or
+# all there are below 14 digits).
 #   bench/arith_growth.sh [IMAGE [REPETITIONS [SECONDS]]]
 #     defaults build/bench/arith_growth.png, 11 and 0.1; the table goes to
 #     stdout; bench/arith_growth.sh doc/arith_growth.png updates the README's

@@ -112,13 +112,13 @@ std::vector<InputPair> FactorSet(size_t factor, size_t rest, size_t count, uint6
 
 const std::vector<NamedSet>& ColdSets() {
     static const std::vector<NamedSet> sets = {
-        {"fibonacci-1016", [] { return FibonacciSet(1016, ColdSetPairs); }},
-        {"fibonacci-508", [] { return FibonacciSet(508, ColdSetPairs); }},
-        {"random-1016", [] { return RandomSet(1016, 1016, ColdSetPairs, 1); }},
-        {"factor-1016", [] { return FactorSet(501, 515, ColdSetPairs, 2); }},
-        {"random-1-4", [] { return RandomSet(1, 4, ColdSetPairs, 3); }},
-        {"random-17", [] { return RandomSet(17, 17, ColdSetPairs, 4); }},
-        {"random-100", [] { return RandomSet(100, 100, ColdSetPairs, 5); }},
+        {"fibonacci-1016", [] { return FibonacciSet(1016, FibonacciSetPairs); }},
+        {"fibonacci-508", [] { return FibonacciSet(508, FibonacciSetPairs); }},
+        {"random-1016", [] { return RandomSet(1016, 1016, RandomSetPairs, 1); }},
+        {"factor-1016", [] { return FactorSet(501, 515, RandomSetPairs, 2); }},
+        {"random-1-4", [] { return RandomSet(1, 4, RandomSetPairs, 3); }},
+        {"random-17", [] { return RandomSet(17, 17, RandomSetPairs, 4); }},
+        {"random-100", [] { return RandomSet(100, 100, RandomSetPairs, 5); }},
     };
     return sets;
 }

@@ -43,9 +43,30 @@ std::vector<InputPair> RandomSet(size_t low, size_t high, size_t count, uint64_t
 // factor + rest or factor + rest - 1 digits, from the seed.
 std::vector<InputPair> FactorSet(size_t factor, size_t rest, size_t count, uint64_t seed);
 
-// The cold sets of bench/arith.sh, in its order, each of ColdSetPairs pairs
-// from its own fixed seed.
-constexpr size_t ColdSetPairs = 64;
+// Pairs in a cold set of random numbers (fewer distinct ones where the
+// digits allow fewer, as at 1 digit): enough that the processor learns none
+// of their outcomes as the benchmark goes round them. Measured on random
+// 100-digit pairs: going round 64, GMP takes about half the time it takes on
+// 1,024 or 4,096, and lowterms about four fifths; from 1,024 pairs up both
+// times stay within a few hundredths. It is the count of distinct inputs
+// that tells, not the memory they take: 64 pairs laid out 16 times over, in
+// as much memory as 1,024, keep GMP at its time on 64, and 1,024 pairs laid
+// out 16 times over, beyond the second-level cache, at its time on 1,024.
+// This machine has no counter of mispredicted branches, so that it is the
+// branch predictor that learns is inferred, not counted.
+constexpr size_t RandomSetPairs = 1024;
+// Pairs in a cold set of consecutive Fibonacci numbers: 64 already span the
+// 13 digits below the length, and a larger set would reach shorter numbers.
+// Their quotients are all 1, and they teach the processor little: on the
+// 508-digit set, going round 16 pairs rather than 64 saves GMP about 4% of
+// its time and lowterms about 2%.
+constexpr size_t FibonacciSetPairs = 64;
+// The most pairs of any set, for storage sized to hold one.
+constexpr size_t MostSetPairs = RandomSetPairs;
+static_assert(FibonacciSetPairs <= MostSetPairs);
+
+// The cold sets of bench/arith.sh, in its order, each from its own fixed
+// seed: RandomSetPairs pairs, or FibonacciSetPairs for the Fibonacci sets.
 struct NamedSet {
     const char* name;
     std::vector<InputPair> (*pairs)();

@@ -35,8 +35,9 @@
 
 namespace {
 
-// Pairs per set: enough that the predictor cannot learn one input's branches.
-constexpr size_t SetPairs = ColdSetPairs;
+// Pairs a set holds at most (see RandomSetPairs: enough that the predictor
+// cannot learn their branches).
+constexpr size_t SetPairs = MostSetPairs;
 
 // The pairs of a set, as records for lowterms and as GMP's numbers, both read
 // from the same decimal text.
@@ -256,8 +257,9 @@ void Register(const std::string& name, const std::string& set,
 }
 
 // The sizes of the growth series, 1 to 1,016 digits.
-constexpr size_t GrowthDigits[] = {1,  2,   3,   4,   6,   8,   12,  16,  17,  20,  24,  32,  48,
-                                   64, 100, 128, 200, 256, 300, 400, 508, 600, 700, 800, 900, 1016};
+constexpr size_t GrowthDigits[] = {1,   2,   3,   4,   6,   8,   12,  16,  17,  20,
+                                   24,  32,  33,  36,  38,  40,  48,  64,  100, 128,
+                                   200, 256, 300, 400, 508, 600, 700, 800, 900, 1016};
 
 [[maybe_unused]] const bool kReductionsRegistered = [] {
     for (const NamedSet& set : ColdSets()) Register("ReduceCold", set.name, set.pairs);
@@ -265,9 +267,9 @@ constexpr size_t GrowthDigits[] = {1,  2,   3,   4,   6,   8,   12,  16,  17,  2
     for (const size_t digits : GrowthDigits) {
         const std::string size = std::to_string(digits);
         Register("ReduceGrowth", "random/" + size,
-                 [digits] { return RandomSet(digits, digits, SetPairs, 1000 + digits); });
+                 [digits] { return RandomSet(digits, digits, RandomSetPairs, 1000 + digits); });
         Register("ReduceGrowth", "fibonacci/" + size,
-                 [digits] { return FibonacciSet(digits, SetPairs); });
+                 [digits] { return FibonacciSet(digits, FibonacciSetPairs); });
     }
     // One input each, replayed: the three parity classes of the longest
     // Fibonacci chains at 1,016 and 508 digits, two numbers with a common

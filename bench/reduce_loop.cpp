@@ -23,10 +23,10 @@
 
 namespace {
 
-BigNumber gNumer[ColdSetPairs];
-BigNumber gDenom[ColdSetPairs];
-mpz_t gGmpNumer[ColdSetPairs];
-mpz_t gGmpDenom[ColdSetPairs];
+BigNumber gNumer[MostSetPairs];
+BigNumber gDenom[MostSetPairs];
+mpz_t gGmpNumer[MostSetPairs];
+mpz_t gGmpDenom[MostSetPairs];
 
 // Called through these, the routines stay out of line, as in the program and
 // the benchmarks, rather than inlined into the loop: a profile then shows
@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
     const long count = std::atol(argv[2]);
     const std::vector<InputPair> pairs = set->pairs();
     const size_t n = pairs.size();
+    if (n == 0 || n > MostSetPairs) {
+        std::fprintf(stderr, "%s: %zu pairs, where 1 to %zu fit\n", set->name, n, MostSetPairs);
+        return 2;
+    }
     for (size_t i = 0; i < n; ++i) {
         mpz_init_set_str(gGmpNumer[i], pairs[i].numer.c_str(), 10);
         mpz_init_set_str(gGmpDenom[i], pairs[i].denom.c_str(), 10);
