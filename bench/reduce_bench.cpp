@@ -35,22 +35,18 @@
 
 namespace {
 
-// Pairs a set holds at most (see RandomSetPairs: enough that the predictor
-// cannot learn their branches).
-constexpr size_t SetPairs = MostSetPairs;
-
 // The pairs of a set, as records for lowterms and as GMP's numbers, both read
 // from the same decimal text.
 struct PairSet {
     size_t count = 0;
-    BigNumber numer[SetPairs];
-    BigNumber denom[SetPairs];
-    mpz_t gmpNumer[SetPairs];
-    mpz_t gmpDenom[SetPairs];
+    BigNumber numer[MostSetPairs];
+    BigNumber denom[MostSetPairs];
+    mpz_t gmpNumer[MostSetPairs];
+    mpz_t gmpDenom[MostSetPairs];
     // Each pair's greatest common divisor, for the benchmarks of the
     // quotients alone.
-    BigNumber common[SetPairs];
-    mpz_t gmpCommon[SetPairs];
+    BigNumber common[MostSetPairs];
+    mpz_t gmpCommon[MostSetPairs];
 };
 
 // Stops the benchmark program when lowterms and GMP do not reduce a pair
@@ -85,7 +81,7 @@ const PairSet& Set(const std::string& name, const std::function<std::vector<Inpu
     auto& set = made[name];
     if (set) return *set;
     const std::vector<InputPair> text = pairs();
-    if (text.empty() || text.size() > SetPairs) {
+    if (text.empty() || text.size() > MostSetPairs) {
         std::fprintf(stderr, "%s: %zu pairs\n", name.c_str(), text.size());
         std::abort();
     }
