@@ -147,11 +147,16 @@
 // most five limbs, bignum/record.cpp) are not packed: they finish in 64-bit
 // words by the binary steps below. Two values of at most eight limbs each
 // (below W^2 = 10^32) are not packed either: they finish in 128-bit words by
-// the same steps, and so do working values u of at most two words, u_1*W +
-// u_0 < W^2 (v <= u is then below W^2 too). Below W^2 the binary steps take
-// less time than the passes (measured: random pairs of 20 to 32 digits in
-// about three fifths of the time), so every window the loop takes has u of
-// three words or more.
+// the same steps. So do working values u of at most two words, u_1*W + u_0 <
+// W^2, and of three words whose top word is below T = DoubleWordTop =
+// floor((2^128 - 1)/W^2) = 3,402,823: then u <= (T - 1)*W^2 + W^2 - 1 = T*W^2
+// - 1 < 2^128, and u_2*W + u_1 < T*W, times W, plus u_0, does not wrap (v <=
+// u is below 2^128 too, its words above its length 0). Below 2^128 the binary
+// steps take less time than the passes (measured: random pairs of 20 to 32
+// digits in about three fifths of the time, and of 33 to 38 digits in 0.84
+// to 0.93 of it), so every window the loop takes has u of three words with a
+// top word of at least T, of 7 digits, or of more words; so no window the
+// loop takes is exact, though TakeWindow makes exact ones for the tests.
 //
 // The finish in 64-bit words
 // ---------------------------
@@ -186,9 +191,12 @@
 // shift by s. Handed over, u and v are odd and below 2^64, so GcdOfWords(u,
 // v) is gcd(u', v') itself (its own s is 0), and the result is 2^s times it.
 // The first product is below 2^256, so at most 255 steps come before d = 0 or
-// the hand-over. A result of at least 2^64 (both values share a factor that
-// large) is below W^2 and is written as two words, its split by W exact
-// (SplitByWord takes sums below 2^SplitBits, and W^2 < 2^SplitBits).
+// the hand-over. A result d of at least 2^64 (both values share a factor that
+// large) is below 2^128 and is written as its three words d_2, d_1, d_0 in
+// base W. With d = hi*2^64 + lo: hi = q_h*W + r_h (a division of 64-bit
+// words), then r_h*2^64 + lo = q_l*W + d_0 with q_l < 2^64 as r_h < W (one
+// DivideWide), so floor(d/W) = Q = q_h*2^64 + q_l, below 2^128/W < 2^75, and
+// SplitByWord (sums below 2^SplitBits = 2^117) splits Q into d_2 and d_1.
 //
 // Why every value fits its word
 // -----------------------------
@@ -544,28 +552,37 @@ bool ProveSteps(const Window& w, Cofactors& out, StepMode& mode) {
     return true;
 }
 
-static_assert(Uint128{WordBase} * WordBase <= (Uint128{1} << 107),
-              "a working value of at most two words, below W^2, is a 128-bit value, which the "
-              "binary steps take");
-
 // g := gcd(u, v), by the binary steps in 64-bit words (see above).
 void FinishInWords(uint64_t u, uint64_t v, BigNumber& g) { SetSmallValue(g, GcdOfWords(u, v)); }
 
-static_assert(Uint128{WordBase} * WordBase <= (Uint128{1} << SplitBits),
-              "a result below W^2 is split into its two words by SplitByWord");
+// The top word of three below which the value is below 2^128 (see "The pass").
+constexpr Uint128 WordBaseSquared = Uint128{WordBase} * WordBase;
+constexpr auto DoubleWordTop = static_cast<uint64_t>(~Uint128{0} / WordBaseSquared);
+static_assert(DoubleWordTop >= PowerOfTen[WindowSpare],
+              "a window of three words with a top word of at least T drops digits: not exact");
+static_assert((~Uint128{0}) / WordBase < (Uint128{1} << SplitBits),
+              "floor(d/W) of a result below 2^128 is split into its two words by SplitByWord");
 
-// g := gcd(u, v) for u, v below W^2, by the binary steps in 128-bit words (see
-// above): one small value, or two words.
+// The value of a working value of at most three words, below 2^128 when it
+// has at most two or its top word is below DoubleWordTop (see "The pass").
+Uint128 DoubleWordOf(const WideNumber& x) {
+    return (Uint128{x.word[2]} * WordBase + x.word[1]) * WordBase + x.word[0];
+}
+
+// g := gcd(u, v) for u, v below 2^128, by the binary steps in 128-bit words
+// (see above): one small value, or up to three words.
 void FinishInDoubleWords(Uint128 u, Uint128 v, BigNumber& g) {
     const Uint128 d = GcdOfDoubleWords(u, v);
-    if ((d >> 64) == 0) {
+    const auto hi = static_cast<uint64_t>(d >> 64);
+    if (hi == 0) {
         SetSmallValue(g, static_cast<uint64_t>(d));
         return;
     }
     WideNumber w;
     ZeroFill(w);
-    w.word[1] = SplitByWord(d, w.word[0]);
-    w.length = 2;  // d >= 2^64 > W: its top word is not 0
+    const uint64_t ql = DivideWide(hi % WordBase, static_cast<uint64_t>(d), WordBase, w.word[0]);
+    w.word[2] = SplitByWord((Uint128{hi / WordBase} << 64) | ql, w.word[1]);
+    SetWideLength(w, 3);  // d >= 2^64 > W: at least two words
     UnpackNumber(w, g);
 }
 
@@ -604,9 +621,8 @@ namespace {
     if (CompareWide(*u, *v) < 0) std::swap(u, v);
     StepMode mode{false};
     while (!IsZeroWide(*v)) {
-        if (u->length <= 2) {
-            FinishInDoubleWords(Uint128{u->word[1]} * WordBase + u->word[0],
-                                Uint128{v->word[1]} * WordBase + v->word[0], g);
+        if (u->length <= 2 || (u->length == 3 && u->word[2] < DoubleWordTop)) {
+            FinishInDoubleWords(DoubleWordOf(*u), DoubleWordOf(*v), g);
             return;
         }
         Cofactors m;

@@ -23,7 +23,7 @@ uint64_t GcdOfWordsPlain(uint64_t u, uint64_t v);
 
 // gcd(u, v) for any 128-bit values (0 when both are 0), by the same binary
 // steps in 128-bit words until both are below 2^64, then GcdOfWords. The
-// common divisor finishes with it below W^2 = 10^32; its references are
+// common divisor finishes with it below 2^128; its references are
 // Euclid's steps on records (GreatestCommonDivisorPlain) and GMP.
 Uint128 GcdOfDoubleWords(Uint128 u, Uint128 v);
 

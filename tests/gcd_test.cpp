@@ -506,6 +506,41 @@ TEST(GreatestCommonDivisor, RecordsAroundTenToThe32) {
     for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
 }
 
+TEST(GreatestCommonDivisor, RecordsAroundTwoToThe128) {
+    // Working values of three words finish in 128-bit words while the top
+    // word is below floor((2^128 - 1)/10^32) = 3402823, and take a window
+    // from it up; common divisors of at least 10^32 are written as three
+    // words, and those of 2^64 and 10^32 exactly test each word's split.
+    const Mpz w2 = Pow(10, 32);
+    const auto times = [](const Mpz& a, const Mpz& b) {
+        Mpz p;
+        mpz_mul(p.v, a.v, b.v);
+        return p;
+    };
+    const Mpz topFinished = Plus(times(Mpz("3402823"), w2), -1);  // top word 3402822
+    const Mpz topWindowed = times(Mpz("3402823"), w2);            // top word 3402823
+    const Mpz twoTo128 = Pow(2, 128);
+    const Mpz prime("10000000000000000000000000000000000043");  // the first prime above 10^37
+    const Mpz twoWords("1234567890123456789012345678901");      // 31 digits
+    const std::pair<Mpz, Mpz> cases[] = {
+        {topFinished, Plus(topFinished, -1)},
+        {topFinished, Plus(topFinished, -2)},
+        {topWindowed, Plus(topWindowed, -1)},
+        {topWindowed, Plus(topFinished, -3)},
+        {Plus(twoTo128, -1), Plus(twoTo128, -2)},  // top word 3402823: windowed
+        {twoTo128, Plus(twoTo128, -1)},
+        {Fib(185), Fib(184)},  // 39 digits and 38: quotients of 1 across the edge
+        {Fib(183), Fib(182)},
+        {times(prime, Mpz("3")), times(prime, Mpz("2"))},    // a common divisor of three words
+        {times(prime, Mpz("34")), times(prime, Mpz("33"))},  // top word 3400000: finished
+        {times(prime, Mpz("35")), times(prime, Mpz("34"))},  // top word 3500000: windowed first
+        {times(w2, Mpz("3")), times(w2, Mpz("2"))},          // 10^32: words 1, 0, 0
+        {times(Pow(2, 64), Mpz("3")), times(Pow(2, 64), Mpz("5"))},      // 2^64: high word 1, low 0
+        {times(twoWords, Pow(10, 7)), times(twoWords, Mpz("9999999"))},  // two of three words
+    };
+    for (const auto& [a, b] : cases) ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+}
+
 TEST(GreatestCommonDivisor, RandomPairsOfUpToFortyDigits) {
     // Every digit count from 1 to 40 against every other, alone and with a
     // common factor, so that pairs below 2^64, below 10^32 and above, and

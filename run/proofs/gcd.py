@@ -394,8 +394,24 @@ def checks(c):
     m = c.model("the finish in 128-bit words: its domain")
     m.lemma("eight limbs or two words are below R^8 = W^2 <= 2^107 < 2^128",
             And(R**c.constant("DoubleWordLimbs") == W * W, W * W <= 2**107))
-    m.lemma("a result below W^2 splits into its two words by SplitByWord",
-            W * W <= 2 ** c.constant("SplitBits"))
+    T = c.constant("DoubleWordTop")
+    m.lemma("T = floor((2^128 - 1)/W^2): T*W^2 <= 2^128 - 1 < (T + 1)*W^2",
+            And(T * W * W <= 2**128 - 1, 2**128 - 1 < (T + 1) * W * W))
+    m.lemma("a top word of three at least T has 7 digits or more, so its window drops digits",
+            T >= 10**spare)
+    w0 = m.input("u_0", 0, W)
+    w1 = m.input("u_1", 0, W)
+    w2 = m.input("u_2", 0, T)
+    m.lemma("three words with the top one below T: (u_2*W + u_1)*W + u_0 < T*W^2 < 2^128",
+            And((w2 * W + w1) * W + w0 < T * W * W, w2 * W + w1 < T * W))
+    d = m.input("d", 2**64, 2**128)
+    hi, lo = m.divmod(d, 2**64, "hi", "lo")
+    qh, rh = m.divmod(hi, W, "q_h", "r_h")
+    ql, d0 = m.divmod(rh * 2**64 + lo, W, "q_l", "d_0")
+    m.lemma("a result of at least 2^64: q_l < 2^64, and floor(d/W) = q_h*2^64 + q_l, below "
+            "2^SplitBits, with d mod W = d_0",
+            And(ql < 2**64, (qh * 2**64 + ql) * W + d0 == d,
+                qh * 2**64 + ql < 2 ** c.constant("SplitBits")))
     m.lemma("the first product is below 2^256, so at most 255 halvings come before 1",
             (2**128 - 1) ** 2 < 2**256)
 
@@ -447,9 +463,9 @@ def checks(c):
     def record_gcd(v):
         return compare(c.probe("gcd", v["u"], v["v"]), [gcd(v["u"], v["v"])])
 
-    m = c.model("GreatestCommonDivisor around 10^32", record_gcd)
-    u = m.input("u", 0, 10**36)
-    vv = m.input("v", 0, 10**36)
+    m = c.model("GreatestCommonDivisor around 10^32 and 2^128", record_gcd)
+    u = m.input("u", 0, 10**40)
+    vv = m.input("v", 0, 10**40)
     m.branch("at most eight limbs each, not both small: read as two words",
              And(u >= 2**64, u < W * W, vv < W * W, vv > 0))
     m.branch("eight limbs each", And(u >= 10**31, u < W * W, vv >= 10**31, vv < W * W))
@@ -460,3 +476,14 @@ def checks(c):
              And(u == 1000003 * g, vv == 999983 * g))
     m.branch("a common divisor of two words, read as two words",
              And(u == 3 * g, vv == 7 * g, g < 10**31 // 7))
+    m.branch("three words, the top one T - 1: finished in 128-bit words",
+             And(u >= (T - 1) * W * W, u < T * W * W, vv < u, vv >= W * W))
+    m.branch("three words, the top one T: a pass first",
+             And(u >= T * W * W, u < (T + 1) * W * W, vv < u, vv >= T * W * W))
+    m.branch("around 2^128", And(u >= 2**128 - 2**20, u < 2**128 + 2**20, vv < u,
+                                 vv >= 2**128 - 2**40))
+    g3 = m.input("g3", W * W, 10**38)
+    m.branch("a common divisor of three words, finished", And(u == 3 * g3, vv == 2 * g3,
+                                                              u < T * W * W))
+    m.branch("a common divisor of three words, after a pass",
+             And(u == 35 * g3, vv == 34 * g3, u >= T * W * W))

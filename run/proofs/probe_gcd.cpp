@@ -15,6 +15,7 @@ const ProbeConstant constants[] = {
     {"SplitBits", SplitBits},
     {"LimbBase", LimbBase},
     {"DoubleWordLimbs", DoubleWordLimbs},
+    {"DoubleWordTop", DoubleWordTop},
     {"EndBits", EndBits},
     {"MagnitudeLimit", MagnitudeLimit},
     {"WindowDigits", WindowDigits},
