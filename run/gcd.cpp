@@ -149,14 +149,18 @@
 // (below W^2 = 10^32) are not packed either: they finish in 128-bit words by
 // the same steps. So do working values u of at most two words, u_1*W + u_0 <
 // W^2, and of three words whose top word is below T = DoubleWordTop =
-// floor((2^128 - 1)/W^2) = 3,402,823: then u <= (T - 1)*W^2 + W^2 - 1 = T*W^2
-// - 1 < 2^128, and u_2*W + u_1 < T*W, times W, plus u_0, does not wrap (v <=
-// u is below 2^128 too, its words above its length 0). Below 2^128 the binary
-// steps take less time than the passes (measured: random pairs of 20 to 32
-// digits in about three fifths of the time, and of 33 to 38 digits in 0.84
-// to 0.93 of it), so every window the loop takes has u of three words with a
-// top word of at least T, of 7 digits, or of more words; so no window the
-// loop takes is exact, though TakeWindow makes exact ones for the tests.
+// floor((2^128 - 1)/W^2) = 3,402,823, with v of two words or more: then u <=
+// (T - 1)*W^2 + W^2 - 1 = T*W^2 - 1 < 2^128, and u_2*W + u_1 < T*W, times W,
+// plus u_0, does not wrap (v <= u is below 2^128 too, its words above its
+// length 0). Below 2^128 the binary steps take less time than the passes
+// (measured, whole reductions: random pairs of 20 to 32 digits in about three
+// fifths of the time, and of 33 to 38 digits in 0.84 to 0.93 of it). A v of
+// one word against three is the exception: the loop's next step, a division
+// step mostly, brings u down to v's size at once, and the binary steps take
+// longer (measured: 38 digits against 3 took 1.9 times as long by them, and
+// against 12 1.5 times), so such a pair goes on by the loop's steps, Euclid's
+// own either way. Every window the loop takes has u of three words with a top
+// word of at least T, of 7 digits, or with v of one word, or of more words.
 //
 // The finish in 64-bit words
 // ---------------------------
@@ -558,8 +562,8 @@ void FinishInWords(uint64_t u, uint64_t v, BigNumber& g) { SetSmallValue(g, GcdO
 // The top word of three below which the value is below 2^128 (see "The pass").
 constexpr Uint128 WordBaseSquared = Uint128{WordBase} * WordBase;
 constexpr auto DoubleWordTop = static_cast<uint64_t>(~Uint128{0} / WordBaseSquared);
-static_assert(DoubleWordTop >= PowerOfTen[WindowSpare],
-              "a window of three words with a top word of at least T drops digits: not exact");
+static_assert(DoubleWordTop <= ~Uint128{0} / WordBaseSquared,
+              "a value of three words with a top word below T is at most T*W^2 - 1 < 2^128");
 static_assert((~Uint128{0}) / WordBase < (Uint128{1} << SplitBits),
               "floor(d/W) of a result below 2^128 is split into its two words by SplitByWord");
 
@@ -621,7 +625,7 @@ namespace {
     if (CompareWide(*u, *v) < 0) std::swap(u, v);
     StepMode mode{false};
     while (!IsZeroWide(*v)) {
-        if (u->length <= 2 || (u->length == 3 && u->word[2] < DoubleWordTop)) {
+        if (u->length <= 2 || (u->length == 3 && u->word[2] < DoubleWordTop && v->length >= 2)) {
             FinishInDoubleWords(DoubleWordOf(*u), DoubleWordOf(*v), g);
             return;
         }

@@ -508,8 +508,9 @@ TEST(GreatestCommonDivisor, RecordsAroundTenToThe32) {
 
 TEST(GreatestCommonDivisor, RecordsAroundTwoToThe128) {
     // Working values of three words finish in 128-bit words while the top
-    // word is below floor((2^128 - 1)/10^32) = 3402823, and take a window
-    // from it up; common divisors of at least 10^32 are written as three
+    // word is below floor((2^128 - 1)/10^32) = 3402823 and the other value
+    // has two words or more, and take a window from it up or against one
+    // word; common divisors of at least 10^32 are written as three
     // words, and those of 2^64 and 10^32 exactly test each word's split.
     const Mpz w2 = Pow(10, 32);
     const auto times = [](const Mpz& a, const Mpz& b) {
@@ -527,9 +528,13 @@ TEST(GreatestCommonDivisor, RecordsAroundTwoToThe128) {
         {topFinished, Plus(topFinished, -2)},
         {topWindowed, Plus(topWindowed, -1)},
         {topWindowed, Plus(topFinished, -3)},
+        {topFinished, Mpz("987654321")},           // against one word: a step of the loop first
+        {topFinished, Pow(10, 16)},                // against two words: finished
+        {topFinished, Plus(Pow(10, 16), -1)},      // against the largest word
         {Plus(twoTo128, -1), Plus(twoTo128, -2)},  // top word 3402823: windowed
         {twoTo128, Plus(twoTo128, -1)},
-        {Fib(185), Fib(184)},  // 39 digits and 38: quotients of 1 across the edge
+        {Fib(185), Fib(184)},  // 39 digits each, top words below 3402823: finished at once
+        {Fib(187), Fib(186)},  // top words 5385223 and 3328251: a pass, then the finish
         {Fib(183), Fib(182)},
         {times(prime, Mpz("3")), times(prime, Mpz("2"))},    // a common divisor of three words
         {times(prime, Mpz("34")), times(prime, Mpz("33"))},  // top word 3400000: finished

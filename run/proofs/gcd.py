@@ -397,8 +397,6 @@ def checks(c):
     T = c.constant("DoubleWordTop")
     m.lemma("T = floor((2^128 - 1)/W^2): T*W^2 <= 2^128 - 1 < (T + 1)*W^2",
             And(T * W * W <= 2**128 - 1, 2**128 - 1 < (T + 1) * W * W))
-    m.lemma("a top word of three at least T has 7 digits or more, so its window drops digits",
-            T >= 10**spare)
     w0 = m.input("u_0", 0, W)
     w1 = m.input("u_1", 0, W)
     w2 = m.input("u_2", 0, T)
@@ -478,6 +476,8 @@ def checks(c):
              And(u == 3 * g, vv == 7 * g, g < 10**31 // 7))
     m.branch("three words, the top one T - 1: finished in 128-bit words",
              And(u >= (T - 1) * W * W, u < T * W * W, vv < u, vv >= W * W))
+    m.branch("three words, the top one below T, against one word: a step of the loop first",
+             And(u >= W * W, u < T * W * W, vv > 0, vv < W))
     m.branch("three words, the top one T: a pass first",
              And(u >= T * W * W, u < (T + 1) * W * W, vv < u, vv >= T * W * W))
     m.branch("around 2^128", And(u >= 2**128 - 2**20, u < 2**128 + 2**20, vv < u,
