@@ -13,6 +13,36 @@
 // the upper 64 bits of t are below d, as DivideWide asks. The new remainder
 // is t mod d < d. This is schoolbook division, digit by digit.
 //
+// The remainder by one word
+// -------------------------
+// RemainderByWord takes p mod d, 0 < d < 2^64, from the record itself: its
+// words are read from the limbs four at a time, as packing reads them (a
+// last, partial word of at most three limbs, below R^3, first), and no
+// quotient is written. One word at a time it is the short division above
+// with d < 2^64 in place of W: t = r*W + x_i < d*W <= d*2^64, so t's upper
+// 64 bits are below d. That is a division on the remainder's chain for every
+// word, so a record of RemainderGroupFrom = 6 words or more takes G =
+// RemainderGroupWords = 4 words a division, when d <= RemainderGroupLimit =
+// 2^64 - 1 - (G - 1)*(W - 1). With c_0 = 1 and c_k = W^k mod d, each from
+// c_(k-1)*W by the step above (c_(k-1) < d, or c_0 = 1 with d = 1, where
+// c_0*W = W < 2^64 = d*2^64), the remainder r of the words above and the
+// next G words x_(j) .. x_(j-G+1) have the value r*W^G + sum of
+// x_(j-k)*W^(G-1-k), congruent modulo d to
+//
+//     s = r*c_G + sum over k of x_(j-k)*c_(G-1-k).
+//
+// With r and c_1 .. c_G at most d - 1 and every x at most W - 1, s <= (d -
+// 1)*(d - 1 + (G - 1)*(W - 1)) + W - 1; the limit makes the bracket at most
+// 2^64 - 1, so s <= (d - 1)*(2^64 - 1) + W - 1 = d*2^64 - (2^64 - W) - d <
+// d*2^64: s fits 128 bits with its upper 64 bits below d, and one DivideWide
+// gives s mod d, the remainder of everything read so far. The top words
+// above a multiple of G go one at a time first, so that the groups end at
+// word 0. Measured, the common divisor of 1,000 digits and 3: 395 ns one
+// word at a time, 130 in groups of four; of 96 digits and 3 (six words), 45
+// and 36, and of 80 digits (five) 37 and 46. Groups of eight took 0.95 of
+// the time of groups of four at 1,000 digits and 1.2 to 1.3 times it at 200
+// to 300.
+//
 // Short division by one limb
 // --------------------------
 // ShortDivide divides a record by one limb d, 2 <= d < R, from the top limb
@@ -146,6 +176,16 @@ constexpr uint64_t PairBase = uint64_t{LimbBase} * LimbBase;
 static_assert(Uint128{LimbBase - 1} * (LimbBase - 1) * PairBase < (Uint128{1} << 64),
               "t*e < d^2*R^2 <= (R - 1)^2*R^2 < 2^64: the short division's reciprocal is exact");
 
+// The remainder by one word, in groups (see "The remainder by one word").
+constexpr int RemainderGroupWords = 4;
+constexpr int RemainderGroupFrom = 6;  // fewer words go one at a time (measured)
+constexpr uint64_t RemainderGroupLimit =
+    ~uint64_t{0} - (RemainderGroupWords - 1) * (WordBase - 1);  // the largest d in groups
+static_assert(Uint128{RemainderGroupLimit} - 1 + (RemainderGroupWords - 1) * (WordBase - 1) <=
+                  ~uint64_t{0},
+              "d - 1 + (G - 1)*(W - 1) <= 2^64 - 1 for every d up to the limit, so a group's "
+              "sum is below d*2^64");
+
 uint64_t High(Uint128 t) { return static_cast<uint64_t>(t >> 64); }
 uint64_t Low(Uint128 t) { return static_cast<uint64_t>(t); }
 
@@ -212,6 +252,48 @@ void ShortDivide(const BigNumber& p, int32_t q, BigNumber& quot, BigNumber& rem)
 }
 
 }  // namespace
+
+uint64_t RemainderByWord(const BigNumber& p, uint64_t d) {
+    const int limbs = p.word[0];
+    const int16_t* limb = p.word + 1;  // limb[k] is limb k + 1
+    const int full = limbs / LimbsPerWord;
+    // Word j of p, for j below full: limbs 4j + 1 .. 4j + 4.
+    const auto word = [limb](int j) {
+        const int16_t* g = limb + static_cast<ptrdiff_t>(LimbsPerWord) * j;
+        return (static_cast<uint64_t>(g[0]) + static_cast<uint64_t>(g[1]) * LimbBase) +
+               (static_cast<uint64_t>(g[2]) + static_cast<uint64_t>(g[3]) * LimbBase) * PairBase;
+    };
+    // A last, partial word first, read no further than the length: below W.
+    uint64_t r = 0;
+    for (int k = limbs - 1; k >= LimbsPerWord * full; --k) {
+        r = r * LimbBase + static_cast<uint64_t>(limb[k]);
+    }
+    r %= d;
+    const bool grouped = full >= RemainderGroupFrom && d <= RemainderGroupLimit;
+    int j = full - 1;
+    for (const int single = grouped ? full % RemainderGroupWords : full; j >= full - single; --j) {
+        const Uint128 t = Uint128{r} * WordBase + word(j);
+        DivideWide(High(t), Low(t), d, r);
+    }
+    if (!grouped) return r;
+    // power[k] = W^k mod d, each from the one before by a short division.
+    uint64_t power[RemainderGroupWords + 1];
+    power[0] = 1;
+    for (int k = 1; k <= RemainderGroupWords; ++k) {
+        const Uint128 t = Uint128{power[k - 1]} * WordBase;
+        DivideWide(High(t), Low(t), d, power[k]);
+    }
+    for (; j >= 0; j -= RemainderGroupWords) {
+        // Words j .. j - G + 1 and the remainder above them, weighed by W's
+        // powers modulo d: below d*2^64.
+        Uint128 sum = Uint128{r} * power[RemainderGroupWords];
+        for (int k = 0; k < RemainderGroupWords; ++k) {
+            sum += Uint128{word(j - k)} * power[RemainderGroupWords - 1 - k];
+        }
+        DivideWide(High(sum), Low(sum), d, r);
+    }
+    return r;
+}
 
 void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, WideNumber& rem) {
     const int n = q.length;

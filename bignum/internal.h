@@ -466,6 +466,10 @@ void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& cof);
 // division.
 void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, WideNumber& rem);
 
+// p mod d for a canonical record p and 0 < d < 2^64, read from the record's
+// limbs four at a time, by short division from the top word down.
+uint64_t RemainderByWord(const BigNumber& p, uint64_t d);
+
 // Long division proper, for records p > q > 0; quot arrives as the canonical
 // zero. Packs both operands, divides them with DivideWords, and unpacks the
 // quotient and the remainder; a one-limb q takes short division on the

@@ -145,8 +145,13 @@
 // the loop ends; the working values pass through Euclid's own remainders,
 // and the result is the same. Two values below 2^64 (read from records of at
 // most five limbs, bignum/record.cpp) are not packed: they finish in 64-bit
-// words by the binary steps below. Two values of at most eight limbs each
-// (below W^2 = 10^32) are not packed either: they finish in 128-bit words by
+// words by the binary steps below. Nor is a pair of which only one, d, is
+// below 2^64 and not 0: Euclid's first step takes the other value's
+// remainder modulo d from its record (RemainderByWord, bignum/divide.cpp),
+// and gcd(d, remainder) finishes in 64-bit words (measured: 38 digits
+// against 3 took 0.31 of the time, and 1,000 digits against 19 0.11).
+// Other pairs of at most eight limbs each (below W^2 = 10^32) are not
+// packed either: they finish in 128-bit words by
 // the same steps. So do working values u of at most two words, u_1*W + u_0 <
 // W^2, and of three words whose top word is below T = DoubleWordTop =
 // floor((2^128 - 1)/W^2) = 3,402,823, with v of two words or more: then u <=
@@ -166,7 +171,12 @@
 // ---------------------------
 // GcdOfWords takes any u, v below 2^64 by the binary steps, which need no
 // division; GcdOfWordsPlain, Euclid's steps, is its reference. gcd(u, 0) =
-// u and gcd(0, v) = v are returned at once. For u, v > 0, let s = v2(u | v)
+// u and gcd(0, v) = v are returned at once. Values far apart, one at least
+// 2^LopsidedBits = 2^16 times the other (u >> 16 >= v implies u >= v), first
+// take one of Euclid's steps, gcd(u, v) = gcd(u mod v, v), by one division,
+// which removes at least 16 bits where each binary step removes about one
+// (measured: 19 digits against 2 took 0.31 of the time); a remainder of 0
+// makes v the result. For u, v > 0, let s = v2(u | v)
 // = min(v2(u), v2(v)), v2 the count of trailing zero bits. Then gcd(u, v) =
 // 2^s * gcd(u/2^s, v/2^s), at most one of u/2^s, v/2^s is even, and the
 // gcd of an odd number with another does not change when the other's
@@ -646,11 +656,20 @@ namespace {
 }  // namespace
 
 void GreatestCommonDivisor(const BigNumber& a, const BigNumber& b, BigNumber& g) {
-    uint64_t x;
-    uint64_t y;
-    if (ReadSmallValue(a, x) && ReadSmallValue(b, y)) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    const bool smallA = ReadSmallValue(a, x);
+    const bool smallB = ReadSmallValue(b, y);
+    if (smallA && smallB) {
         FinishInWords(x, y, g);
         return;
+    }
+    if (smallA != smallB) {
+        const uint64_t d = smallA ? x : y;
+        if (d != 0) {
+            FinishInWords(d, RemainderByWord(smallA ? b : a, d), g);
+            return;
+        }
     }
     Uint128 xx;
     Uint128 yy;
@@ -674,6 +693,9 @@ bool ProveWindowSteps(const WideNumber& u, const WideNumber& v, bool divided, Co
 }
 
 namespace {
+
+// Values at least 2^LopsidedBits times the other take one division first.
+constexpr int LopsidedBits = 16;
 
 // The count of trailing zero bits of x > 0 (the word's width for x = 0).
 int TrailingZeros(uint64_t x) { return std::countr_zero(x); }
@@ -709,6 +731,14 @@ template <typename Word>
 uint64_t GcdOfWords(uint64_t u, uint64_t v) {
     if (u == 0) return v;
     if (v == 0) return u;
+    // Far apart: one of Euclid's steps first, by one division (see above).
+    if ((u >> LopsidedBits) >= v) {
+        u %= v;
+        if (u == 0) return v;
+    } else if ((v >> LopsidedBits) >= u) {
+        v %= u;
+        if (v == 0) return u;
+    }
     const int shift = TrailingZeros(u | v);
     u >>= TrailingZeros(u);
     v >>= TrailingZeros(v);

@@ -570,6 +570,39 @@ TEST(GreatestCommonDivisor, RandomPairsOfUpToFortyDigits) {
     }
 }
 
+TEST(GreatestCommonDivisor, OneValueBelowTwoToThe64AgainstRecordsOfEveryLength) {
+    // A value below 2^64 against one that is not: the remainder straight from
+    // the record, one word at a time or in groups, then the finish in 64-bit
+    // words; alone, as a divisor of the other (a remainder of 0), and sharing
+    // a factor with it, in both orders.
+    std::mt19937_64 rng(TestSeed(0x10b5));
+    const uint64_t limit = ~uint64_t{0} - 3 * (WordBase - 1);  // the largest in groups
+    const uint64_t edges[] = {
+        1, 2, 7, 9999, WordBase - 1, WordBase, uint64_t{1} << 63, limit, limit + 1, ~uint64_t{0}};
+    for (int limbs = 5; limbs <= MaxLimbs; limbs += 1 + static_cast<int>(rng() % 7)) {
+        for (const uint64_t edge : edges) {
+            const int bits = 1 + static_cast<int>(rng() % 64);
+            for (const uint64_t d : {edge, (rng() >> (64 - bits)) | (uint64_t{1} << (bits - 1))}) {
+                const Mpz md(std::to_string(d));
+                const Mpz x(RandomNumber(rng, limbs));
+                Mpz multiple, shared;
+                mpz_mul(multiple.v, x.v, md.v);
+                mpz_mul_ui(shared.v, x.v, 6);
+                const Mpz* bigs[] = {&x, &multiple, &shared};
+                for (const Mpz* big : bigs) {
+                    if (mpz_sizeinbase(big->v, 10) > 4 * MaxLimbs) continue;
+                    // 12*floor(d/16) < 2^64 shares the factor 6 of 6x.
+                    const Mpz small(std::to_string(big == &shared ? d / 16 * 12 : d));
+                    ASSERT_NO_FATAL_FAILURE(CheckGcd(*big, small));
+                    ASSERT_NO_FATAL_FAILURE(CheckGcd(small, *big));
+                }
+            }
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(CheckGcd(Pow(10, 1000), Mpz("0")));
+    ASSERT_NO_FATAL_FAILURE(CheckGcd(Mpz("0"), Pow(10, 30)));
+}
+
 // ---- the finish in 64-bit words ----
 
 // gcd(u, v) in 64 bits: the binary steps, Euclid's steps and GMP agree.
@@ -618,6 +651,15 @@ TEST(GcdOfWords, AgreesWithEuclidAndGmpAtTheEdges) {
         {99999, 12345},
         {f93, f92},  // the longest chain of quotients of 1 below 2^64
         {f92, f93},
+        // Far apart, one at least 2^16 times the other: a division first.
+        {uint64_t{12345} << 16, 12345},        // exactly 2^16 times: a remainder of 0
+        {(uint64_t{12345} << 16) - 1, 12345},  // just below: the binary steps alone
+        {(uint64_t{12345} << 16) + 6, 12345},
+        {36, uint64_t{12} << 40},
+        {Top, 3},
+        {Top, 1 << 16},
+        {f93, 1597},  // Fibonacci numbers far apart
+        {1 << 20, (uint64_t{1} << 40) + (uint64_t{1} << 20)},
     };
     for (const auto& [u, v] : cases) ASSERT_NO_FATAL_FAILURE(CheckWordGcd(u, v));
 }

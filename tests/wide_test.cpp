@@ -586,6 +586,81 @@ TEST(DivideWords, ShapesThatTestTheEstimate) {
     ASSERT_NO_FATAL_FAILURE(CheckDivideWords(full, Mpz("9999999999999999")));
 }
 
+// ---- the remainder of a record by one word ----
+
+void CheckRemainderByWord(const Mpz& p, uint64_t d) {
+    Mpz want;
+    const Mpz md(std::to_string(d));
+    mpz_tdiv_r(want.v, p.v, md.v);
+    ASSERT_EQ(std::to_string(RemainderByWord(FromMpz(p.v), d)), want.Str())
+        << "p=" << p.Str() << " d=" << d;
+}
+
+TEST(RemainderByWord, DivisorsAtTheEdgesAgainstGmp) {
+    // The largest divisor taken in groups: 2^64 - 1 - 3(W - 1); above it,
+    // one word at a time, whatever the length.
+    const uint64_t limit = ~uint64_t{0} - 3 * (WordBase - 1);
+    const uint64_t divisors[] = {1,
+                                 2,
+                                 3,
+                                 9999,
+                                 10000,
+                                 WordBase - 1,
+                                 WordBase,
+                                 WordBase + 1,
+                                 uint64_t{1} << 63,
+                                 limit - 1,
+                                 limit,
+                                 limit + 1,
+                                 18446744073709551557ULL,  // the largest prime below 2^64
+                                 ~uint64_t{0}};
+    Mpz all9;  // every limb 9999: the largest record of each length
+    for (const int limbs : {1, 3, 4, 5, 20, 23, 24, 25, 27, 28, 36, 41, 252, 255}) {
+        mpz_ui_pow_ui(all9.v, 10, 4 * static_cast<unsigned long>(limbs));
+        mpz_sub_ui(all9.v, all9.v, 1);
+        Mpz power;  // 10^(4*limbs - 1): one limb 1000 and the rest 0
+        mpz_ui_pow_ui(power.v, 10, 4 * static_cast<unsigned long>(limbs) - 1);
+        for (const uint64_t d : divisors) {
+            ASSERT_NO_FATAL_FAILURE(CheckRemainderByWord(all9, d));
+            ASSERT_NO_FATAL_FAILURE(CheckRemainderByWord(power, d));
+            Mpz multiple;  // a remainder of 0
+            mpz_fdiv_q(multiple.v, all9.v, Mpz(std::to_string(d)).v);
+            mpz_mul(multiple.v, multiple.v, Mpz(std::to_string(d)).v);
+            ASSERT_NO_FATAL_FAILURE(CheckRemainderByWord(multiple, d));
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(CheckRemainderByWord(Mpz("0"), 7));
+    // Above the limit the bound fails: d = 2^64 - 378, a remainder of d - 1
+    // above four words of W - 1 (eight words, A*W^4 + W^4 - 1 with A = -1
+    // modulo d), whose group's sum, with the powers of W modulo this d, is
+    // beyond d*2^64. One word at a time, the division stays within its
+    // contract.
+    const uint64_t beyond = ~uint64_t{0} - 377;
+    const Mpz md(std::to_string(beyond));
+    Mpz a, w4, p;
+    mpz_ui_pow_ui(w4.v, 10, 16 * 4);
+    mpz_ui_pow_ui(a.v, 10, 16 * 3);
+    mpz_fdiv_q(a.v, a.v, md.v);
+    mpz_add_ui(a.v, a.v, 1);
+    mpz_mul(a.v, a.v, md.v);
+    mpz_sub_ui(a.v, a.v, 1);  // A = d*m - 1, of four words
+    mpz_mul(p.v, a.v, w4.v);
+    mpz_add(p.v, p.v, w4.v);
+    mpz_sub_ui(p.v, p.v, 1);
+    ASSERT_NO_FATAL_FAILURE(CheckRemainderByWord(p, beyond));
+}
+
+TEST(RemainderByWord, RandomRecordsAndDivisorsOfEveryWidth) {
+    std::mt19937_64 rng(TestSeed(0x4e3d));
+    for (int limbs = 1; limbs <= MaxLimbs; ++limbs) {
+        for (int k = 0; k < 4; ++k) {
+            const int bits = 1 + static_cast<int>(rng() % 64);
+            const uint64_t d = (rng() >> (64 - bits)) | (uint64_t{1} << (bits - 1));
+            ASSERT_NO_FATAL_FAILURE(CheckRemainderByWord(Mpz(RandomNumber(rng, limbs)), d));
+        }
+    }
+}
+
 TEST(DivideWords, RefusesADivisorOfZero) {
     const ChildResult r = RunInChild([] {
         WideNumber p = ToWide(Mpz("5")), q = ToWide(Mpz("0")), rem;

@@ -37,6 +37,47 @@ def checks(c):
     m.lemma("the upper 64 bits of t are below d, as DivideWide asks", hi < d)
     m.branch("a remainder carried into the next word", r > 0)
 
+    # ---- the remainder of a record by one word, in groups ----
+
+    G = c.constant("RemainderGroupWords")
+    limit = c.constant("RemainderGroupLimit")
+    m = c.model("RemainderByWord: a group's sum")
+    d = m.input("d", 1, limit + 1)
+    r = m.input("r", 0, 2**64)
+    m.fact(r < d)  # the remainder of the words above
+    cs = [m.input(f"c_{k}", 0, 2**64) for k in range(1, G + 1)]
+    m.fact(*[ck < d for ck in cs])  # W^k mod d
+    xs = [m.input(f"x_{k}", 0, W) for k in range(G)]
+    s = r * cs[G - 1] + xs[G - 1] + sum(xs[k] * cs[G - 2 - k] for k in range(G - 1))
+    m.lemma("d - 1 + (G - 1)*(W - 1) <= 2^64 - 1 up to the limit", d - 1 + (G - 1) * (W - 1)
+            <= 2**64 - 1)
+    m.lemma("the sum is below d*2^64: its upper 64 bits are below d, as DivideWide asks",
+            s < d * 2**64)
+    c0 = m.input("c", 0, 2**64)
+    m.fact(Or(c0 < d, And(c0 == 1, d == 1)))
+    m.lemma("each power from the one before, c*W, is below d*2^64", c0 * W < d * 2**64)
+
+    def remainder(v):
+        return compare(c.probe("remainder_by_word", v["p"], v["d"]), [v["p"] % v["d"]])
+
+    m = c.model("RemainderByWord", remainder)
+    p = m.input("p", 0, 10**1020)
+    d = m.input("d", 1, 2**64)
+    From = c.constant("RemainderGroupFrom")
+    m.branch("one word at a time: below RemainderGroupFrom words",
+             And(p >= W ** (From - 1), p < W ** From // 2, d > 2**40))
+    m.branch("in groups, from RemainderGroupFrom words", And(p >= W ** From, p < W ** (From + 1),
+                                                           d > 2**40, d <= limit))
+    m.branch("in groups, d at the limit", And(p >= W**40, d == limit))
+    m.branch("one word at a time, d one above the limit", And(p >= W**40, d == limit + 1))
+    m.branch("the largest record, d = 2^64 - 1", And(p >= 10**1019, d == 2**64 - 1))
+    m.branch("d = 1: every power 0", And(p >= W**30, d == 1))
+    q0, _ = m.divmod(p, d, "q0")
+    m.branch("a multiple of d in groups: a remainder of 0", And(p == q0 * d, p >= W**20,
+                                                                d > 2**50, d <= limit))
+    m.branch("groups and single words: a length not a multiple of G, with a partial word",
+             And(p >= 10**(16 * 13 + 2), p < 10**(16 * 13 + 3), d > 2**60, d <= limit))
+
     # ---- short division by one limb, two limbs a step ----
 
     R = c.constant("LimbBase")

@@ -7,9 +7,9 @@
 namespace {
 
 const ProbeConstant constants[] = {
-    {"DivideWorkWords", DivideWorkWords},
-    {"WideWords", WideWords},
-    {"RecordWideWords", RecordWideWords},
+    {"DivideWorkWords", DivideWorkWords},       {"WideWords", WideWords},
+    {"RecordWideWords", RecordWideWords},       {"RemainderGroupWords", RemainderGroupWords},
+    {"RemainderGroupFrom", RemainderGroupFrom}, {"RemainderGroupLimit", RemainderGroupLimit},
 };
 
 // divide_words p q -> p div q, p mod q, by Knuth's algorithm on words
@@ -74,6 +74,12 @@ ProbeResults RunShortDivideWords(const ProbeArgs& a) {
     return {Text(quot), Text(r)};
 }
 const ProbeCommand shortDivideWords("short_divide_words", 2, RunShortDivideWords);
+
+// remainder_by_word p d -> p mod d, from the record, for 0 < d < 2^64
+ProbeResults RunRemainderByWord(const ProbeArgs& a) {
+    return {Text(RemainderByWord(ToRecord(a[0]), ToWord64(a[1])))};
+}
+const ProbeCommand remainderByWord("remainder_by_word", 2, RunRemainderByWord);
 
 // div_mod p q -> DivMod's quotient and remainder on records
 ProbeResults RunDivMod(const ProbeArgs& a) {

@@ -457,6 +457,13 @@ def checks(c):
     g = m.input("g", 2**64, 2**100)
     _, g_odd = m.divmod(g, 2)
     m.branch("an odd common divisor of two words", And(u == 3 * g, vv == 5 * g, g_odd == 1))
+    m.branch("below 2^64, u at least 2^16 times v: a division first",
+             And(u < 2**64, vv > 0, u >= vv * 2**16, u < vv * 2**16 + vv, vv > 2**20))
+    m.branch("below 2^64, u just below 2^16 times v: the binary steps alone",
+             And(u < 2**64, vv > 2**20, u == vv * 2**16 - 1))
+    k, _ = m.divmod(vv, 2**30, "k")
+    m.branch("below 2^64, v a multiple of u far apart: a remainder of 0",
+             And(vv < 2**64, u > 1, vv == u * k, k >= 2**16))
 
     def record_gcd(v):
         return compare(c.probe("gcd", v["u"], v["v"]), [gcd(v["u"], v["v"])])
@@ -487,3 +494,18 @@ def checks(c):
                                                               u < T * W * W))
     m.branch("a common divisor of three words, after a pass",
              And(u == 35 * g3, vv == 34 * g3, u >= T * W * W))
+
+    m = c.model("GreatestCommonDivisor with one value below 2^64", record_gcd)
+    u = m.input("u", 0, 10**1020)
+    vv = m.input("v", 0, 2**64)
+    m.branch("five limbs above 2^64 against a small value: the remainder from the record",
+             And(u >= 2**64, u < 10**20, vv > 2**40))
+    m.branch("many words against one limb", And(u >= 10**1000, vv > 1, vv < 10**4))
+    m.branch("many words against 2^64 - 1", And(u >= 10**900, vv == 2**64 - 1))
+    k = m.input("k", 1, 10**1000)
+    m.branch("a multiple of the small value: the small value itself", And(u == k * vv,
+                                                                           u >= 10**500,
+                                                                           vv > 2**50))
+    g = m.input("g", 2**30, 2**40)
+    m.branch("a shared factor", And(u == g * k, vv == g * 3, u >= 10**300))
+    m.branch("a small value of 0: the other one", And(vv == 0, u >= 10**200))
