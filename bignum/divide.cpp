@@ -181,7 +181,8 @@ constexpr int RemainderGroupWords = 4;
 constexpr int RemainderGroupFrom = 6;  // fewer words go one at a time (measured)
 constexpr uint64_t RemainderGroupLimit =
     ~uint64_t{0} - (RemainderGroupWords - 1) * (WordBase - 1);  // the largest d in groups
-static_assert(Uint128{RemainderGroupLimit} - 1 + (RemainderGroupWords - 1) * (WordBase - 1) <=
+static_assert(Uint128{RemainderGroupLimit} - 1 +
+                      Uint128{RemainderGroupWords - 1} * (WordBase - 1) <=
                   ~uint64_t{0},
               "d - 1 + (G - 1)*(W - 1) <= 2^64 - 1 for every d up to the limit, so a group's "
               "sum is below d*2^64");
