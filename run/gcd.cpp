@@ -149,7 +149,7 @@
 // below 2^64 and not 0: Euclid's first step takes the other value's
 // remainder modulo d from its record (RemainderByWord, bignum/divide.cpp),
 // and gcd(d, remainder) finishes in 64-bit words (measured: 38 digits
-// against 3 took 0.31 of the time, and 1,000 digits against 19 0.11).
+// against 3 took 0.31 of the time, and 1,000 digits against 19 0.1).
 // Other pairs of at most eight limbs each (below W^2 = 10^32) are not
 // packed either: they finish in 128-bit words by
 // the same steps. So do working values u of at most two words, u_1*W + u_0 <
@@ -171,12 +171,10 @@
 // ---------------------------
 // GcdOfWords takes any u, v below 2^64 by the binary steps, which need no
 // division; GcdOfWordsPlain, Euclid's steps, is its reference. gcd(u, 0) =
-// u and gcd(0, v) = v are returned at once. Values far apart, one at least
-// 2^LopsidedBits = 2^16 times the other (u >> 16 >= v implies u >= v), first
-// take one of Euclid's steps, gcd(u, v) = gcd(u mod v, v), by one division,
-// which removes at least 16 bits where each binary step removes about one
-// (measured: 19 digits against 2 took 0.31 of the time); a remainder of 0
-// makes v the result. For u, v > 0, let s = v2(u | v)
+// u and gcd(0, v) = v are returned at once. Values far apart take the same
+// steps: a division first, when one was at least 2^16 times the other, made
+// 19 digits against 2 take 0.3 of the time but random pairs of 1 to 4 digits
+// 1.1 times as long, measured, so it is not taken. For u, v > 0, let s = v2(u | v)
 // = min(v2(u), v2(v)), v2 the count of trailing zero bits. Then gcd(u, v) =
 // 2^s * gcd(u/2^s, v/2^s), at most one of u/2^s, v/2^s is even, and the
 // gcd of an odd number with another does not change when the other's
@@ -694,9 +692,6 @@ bool ProveWindowSteps(const WideNumber& u, const WideNumber& v, bool divided, Co
 
 namespace {
 
-// Values at least 2^LopsidedBits times the other take one division first.
-constexpr int LopsidedBits = 16;
-
 // The count of trailing zero bits of x > 0 (the word's width for x = 0).
 int TrailingZeros(uint64_t x) { return std::countr_zero(x); }
 int TrailingZeros(Uint128 x) {
@@ -731,14 +726,6 @@ template <typename Word>
 uint64_t GcdOfWords(uint64_t u, uint64_t v) {
     if (u == 0) return v;
     if (v == 0) return u;
-    // Far apart: one of Euclid's steps first, by one division (see above).
-    if ((u >> LopsidedBits) >= v) {
-        u %= v;
-        if (u == 0) return v;
-    } else if ((v >> LopsidedBits) >= u) {
-        v %= u;
-        if (v == 0) return u;
-    }
     const int shift = TrailingZeros(u | v);
     u >>= TrailingZeros(u);
     v >>= TrailingZeros(v);

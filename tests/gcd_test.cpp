@@ -651,9 +651,9 @@ TEST(GcdOfWords, AgreesWithEuclidAndGmpAtTheEdges) {
         {99999, 12345},
         {f93, f92},  // the longest chain of quotients of 1 below 2^64
         {f92, f93},
-        // Far apart, one at least 2^16 times the other: a division first.
-        {uint64_t{12345} << 16, 12345},        // exactly 2^16 times: a remainder of 0
-        {(uint64_t{12345} << 16) - 1, 12345},  // just below: the binary steps alone
+        // Far apart: the longest runs of steps that halve one value alone.
+        {uint64_t{12345} << 16, 12345},  // a multiple
+        {(uint64_t{12345} << 16) - 1, 12345},
         {(uint64_t{12345} << 16) + 6, 12345},
         {36, uint64_t{12} << 40},
         {Top, 3},

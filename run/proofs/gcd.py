@@ -457,13 +457,6 @@ def checks(c):
     g = m.input("g", 2**64, 2**100)
     _, g_odd = m.divmod(g, 2)
     m.branch("an odd common divisor of two words", And(u == 3 * g, vv == 5 * g, g_odd == 1))
-    m.branch("below 2^64, u at least 2^16 times v: a division first",
-             And(u < 2**64, vv > 0, u >= vv * 2**16, u < vv * 2**16 + vv, vv > 2**20))
-    m.branch("below 2^64, u just below 2^16 times v: the binary steps alone",
-             And(u < 2**64, vv > 2**20, u == vv * 2**16 - 1))
-    k, _ = m.divmod(vv, 2**30, "k")
-    m.branch("below 2^64, v a multiple of u far apart: a remainder of 0",
-             And(vv < 2**64, u > 1, vv == u * k, k >= 2**16))
 
     def record_gcd(v):
         return compare(c.probe("gcd", v["u"], v["v"]), [gcd(v["u"], v["v"])])
