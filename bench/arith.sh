@@ -98,7 +98,9 @@ random-1016|1,024 random pairs of 1,016 digits
 factor-1016|1,024 pairs of 1,015–1,016 digits, each with its own 501-digit greatest common divisor
 random-1-4|1,024 random pairs of 1 to 4 digits
 random-17|1,024 random pairs of 17 digits
-random-100|1,024 random pairs of 100 digits"
+random-100|1,024 random pairs of 100 digits
+lopsided-1-19|1,024 pairs of 1,016 digits against 1 to 19 digits
+lopsided-20-300|1,024 pairs of 1,016 digits against 20 to 300 digits"
 echo
 run '^BM_Reduce/'
 warm "worst|worst: F(n-1)/F(n), the largest within 1,016 digits (even, odd)

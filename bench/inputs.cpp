@@ -90,6 +90,18 @@ std::vector<InputPair> RandomSet(size_t low, size_t high, size_t count, uint64_t
     return set;
 }
 
+std::vector<InputPair> LopsidedSet(size_t large, size_t low, size_t high, size_t count,
+                                   uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::vector<InputPair> set;
+    for (size_t k = 0; k < count; ++k) {
+        std::string numer = RandomDigits(rng, large);
+        const size_t second = low + static_cast<size_t>(rng() % (high - low + 1));
+        set.push_back(InputPair{std::move(numer), RandomDigits(rng, second)});
+    }
+    return set;
+}
+
 std::vector<InputPair> FactorSet(size_t factor, size_t rest, size_t count, uint64_t seed) {
     std::mt19937_64 rng(seed);
     mpz_t g, x, y, common;
@@ -119,6 +131,8 @@ const std::vector<NamedSet>& ColdSets() {
         {"random-1-4", [] { return RandomSet(1, 4, RandomSetPairs, 3); }},
         {"random-17", [] { return RandomSet(17, 17, RandomSetPairs, 4); }},
         {"random-100", [] { return RandomSet(100, 100, RandomSetPairs, 5); }},
+        {"lopsided-1-19", [] { return LopsidedSet(1016, 1, 19, RandomSetPairs, 6); }},
+        {"lopsided-20-300", [] { return LopsidedSet(1016, 20, 300, RandomSetPairs, 7); }},
     };
     return sets;
 }

@@ -38,6 +38,12 @@ std::vector<InputPair> FibonacciSet(size_t digits, size_t count);
 // first, uniformly, then its digits; never 0), from the seed.
 std::vector<InputPair> RandomSet(size_t low, size_t high, size_t count, uint64_t seed);
 
+// count pairs of a random number of large digits and one of low to high
+// digits (its length drawn uniformly), from the seed: numbers far apart in
+// size, as a long fraction over a short denominator.
+std::vector<InputPair> LopsidedSet(size_t large, size_t low, size_t high, size_t count,
+                                   uint64_t seed);
+
 // count pairs g*x and g*y, each with its own g of factor digits and coprime x
 // and y of rest digits, so that g is their greatest common divisor: pairs of
 // factor + rest or factor + rest - 1 digits, from the seed.
