@@ -21,7 +21,7 @@
 // quotient is written. One word at a time it is the short division above
 // with d < 2^64 in place of W: t = r*W + x_i < d*W <= d*2^64, so t's upper
 // 64 bits are below d. That is a division on the remainder's chain for every
-// word, so a record of RemainderGroupFrom = 6 words or more takes G =
+// word, so a record of RemainderGroupFrom = 6 full words or more takes G =
 // RemainderGroupWords = 4 words a division, when d <= RemainderGroupLimit =
 // 2^64 - 1 - (G - 1)*(W - 1). With c_0 = 1 and c_k = W^k mod d, each from
 // c_(k-1)*W by the step above (c_(k-1) < d, or c_0 = 1 with d = 1, where

@@ -467,7 +467,8 @@ void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& cof);
 void DivideWords(const WideNumber& p, const WideNumber& q, WideNumber* quot, WideNumber& rem);
 
 // p mod d for a canonical record p and 0 < d < 2^64, read from the record's
-// limbs four at a time, by short division from the top word down.
+// limbs four at a time from the top word down: one division a word, or on
+// long records, for d up to a limit, one a group of words.
 uint64_t RemainderByWord(const BigNumber& p, uint64_t d);
 
 // Long division proper, for records p > q > 0; quot arrives as the canonical

@@ -148,8 +148,9 @@
 // words by the binary steps below. Nor is a pair of which only one, d, is
 // below 2^64 and not 0: Euclid's first step takes the other value's
 // remainder modulo d from its record (RemainderByWord, bignum/divide.cpp),
-// and gcd(d, remainder) finishes in 64-bit words (measured: 38 digits
-// against 3 took 0.31 of the time, and 1,000 digits against 19 0.1).
+// and gcd(d, remainder) finishes in 64-bit words (measured against the
+// loop's way: 38 digits against 3 took 0.31 of its time, and 1,000 digits
+// against 19 0.1).
 // Other pairs of at most eight limbs each (below W^2 = 10^32) are not
 // packed either: they finish in 128-bit words by
 // the same steps. So do working values u of at most two words, u_1*W + u_0 <
@@ -162,9 +163,10 @@
 // fifths of the time, and of 33 to 38 digits in 0.84 to 0.93 of it). A v of
 // one word against three is the exception: the loop's next step, a division
 // step mostly, brings u down to v's size at once, and the binary steps take
-// longer (measured: 38 digits against 3 took 1.9 times as long by them, and
-// against 12 1.5 times), so such a pair goes on by the loop's steps, Euclid's
-// own either way. Every window the loop takes has u of three words with a top
+// longer (measured on records, which the remainder path above takes now:
+// 38 digits against 3 took 1.9 times as long by them, and against 12 1.5
+// times), so such a pair of working values goes on by the loop's steps,
+// Euclid's own either way. Every window the loop takes has u of three words with a top
 // word of at least T, of 7 digits, or with v of one word, or of more words.
 //
 // The finish in 64-bit words

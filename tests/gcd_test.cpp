@@ -570,7 +570,7 @@ TEST(GreatestCommonDivisor, RandomPairsOfUpToFortyDigits) {
     }
 }
 
-TEST(GreatestCommonDivisor, OneValueBelowTwoToThe64AgainstRecordsOfEveryLength) {
+TEST(GreatestCommonDivisor, OneValueBelowTwoToThe64AgainstLongRecords) {
     // A value below 2^64 against one that is not: the remainder straight from
     // the record, one word at a time or in groups, then the finish in 64-bit
     // words; alone, as a divisor of the other (a remainder of 0), and sharing
@@ -591,8 +591,8 @@ TEST(GreatestCommonDivisor, OneValueBelowTwoToThe64AgainstRecordsOfEveryLength) 
                 const Mpz* bigs[] = {&x, &multiple, &shared};
                 for (const Mpz* big : bigs) {
                     if (mpz_sizeinbase(big->v, 10) > 4 * MaxLimbs) continue;
-                    // 12*floor(d/16) < 2^64 shares the factor 6 of 6x.
-                    const Mpz small(std::to_string(big == &shared ? d / 16 * 12 : d));
+                    // 12*floor(d/16) + 6 < 2^64 shares the factor 6 of 6x.
+                    const Mpz small(std::to_string(big == &shared ? d / 16 * 12 + 6 : d));
                     ASSERT_NO_FATAL_FAILURE(CheckGcd(*big, small));
                     ASSERT_NO_FATAL_FAILURE(CheckGcd(small, *big));
                 }

@@ -71,7 +71,7 @@ def checks(c):
     m.branch("in groups, d at the limit", And(p >= W**40, d == limit))
     m.branch("one word at a time, d one above the limit", And(p >= W**40, d == limit + 1))
     m.branch("the largest record, d = 2^64 - 1", And(p >= 10**1019, d == 2**64 - 1))
-    m.branch("d = 1: every power 0", And(p >= W**30, d == 1))
+    m.branch("d = 1: every power but c_0 is 0", And(p >= W**30, d == 1))
     q0, _ = m.divmod(p, d, "q0")
     m.branch("a multiple of d in groups: a remainder of 0", And(p == q0 * d, p >= W**20,
                                                                 d > 2**50, d <= limit))
