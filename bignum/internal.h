@@ -458,6 +458,40 @@ struct Cofactors {
 // never seen.
 void CombineWords(WideNumber& x, WideNumber& y, const Cofactors& cof);
 
+// ---- the binary form ----
+//
+// A BinaryNumber holds a value in limbs of base 2^64, least significant
+// first, with the wide form's rules: the top limb is not 0 except in the
+// value zero (length 1, limb 0 equal to 0), and every limb above the length
+// is 0. BinaryLimbs = 54 limbs hold every wide value (bignum/binary.cpp).
+// The common divisor takes its longest working values in this form.
+constexpr int BinaryLimbs = 54;
+struct BinaryNumber {
+    uint64_t limb[BinaryLimbs];
+    int32_t length;
+};
+
+// x := a and y := b, canonical, for canonical a and b; both zero-filled first.
+void PackBinaryPair(const WideNumber& a, const WideNumber& b, BinaryNumber& x, BinaryNumber& y);
+
+// w := x, canonical and zero-filled first, for a canonical x; a value of more
+// than WideWords words is refused (CodeArithmeticContract).
+void UnpackBinary(const BinaryNumber& x, WideNumber& w);
+
+// x := a*x + b*y and y := c*x + d*y at once, in place, canonical, for two
+// different canonical numbers and a matrix with the sign pattern of
+// Euclid's steps and magnitudes within CofactorLimit. The caller guarantees
+// both results are not negative and below 2^(64n), n the longer operand's
+// length; anything else is refused (CodeArithmeticContract).
+void CombineBinary(BinaryNumber& x, BinaryNumber& y, const Cofactors& cof);
+
+// x := x - q*y, canonical, for canonical x and y with q*y <= x; anything
+// else is refused (CodeArithmeticContract).
+void SubtractMultiple(BinaryNumber& x, const BinaryNumber& y, uint64_t q);
+
+// -1, 0 or 1 as x is less than, equal to or greater than y; both canonical.
+int CompareBinary(const BinaryNumber& x, const BinaryNumber& y);
+
 // ---- division ----
 
 // quot := p div q (when quot is not null) and rem := p mod q, canonical, for

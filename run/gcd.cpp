@@ -169,6 +169,33 @@
 // Euclid's own either way. Every window the loop takes has u of three words with a top
 // word of at least T, of 7 digits, or with v of one word, or of more words.
 //
+// The binary form
+// ---------------
+// Working values u >= v of at least BinaryFromWords = 4 words, with v at
+// most one word shorter, are packed once more, into limbs of 2^64
+// (bignum/binary.cpp), where a pass's combination needs no split by the
+// word base (measured, whole reductions against the loop in words: random
+// pairs of 1,016 digits in 0.84 of the time, consecutive Fibonacci pairs in
+// 0.8, random pairs of 100 digits in 0.97). The loop there is the same
+// loop: the same steps, proved by the same two rounds, on a window of the
+// binary values. The binary window of u of b bits is U = floor(u/2^s) and
+// V = floor(v/2^s) with s = max(0, b - 126): X = 2^s, U < 2^126, and exact
+// when s = 0. Everything above holds of it with 2^126 for 10^38: round 2's
+// ends lie within 2^126 + 2L < 2^127 of zero. A value of at most two limbs,
+// below 2^128, finishes in 128-bit words at once, so every window the loop
+// takes has u >= 2^128 and s > 0.
+//
+// When the window proves no step, the window's two first ends, shifted as
+// round 1 shifts them, bracket u/v: q0 = floor(y2/z2) <= q <= q1 =
+// floor(y1/z1) (z1 > 0). If q1 - q0 <= 1, Euclid's step is taken there:
+// u - q0*v is at least 0 (q0 <= q) and below (q1 - q0 + 1)*v <= 2v, so one
+// subtraction of v when it is at least v leaves u mod v. Else (a quotient
+// too large for the window, or z1 = 0) both values are unpacked and the
+// loop goes on in words from them, with the same mode. Each pass in binary
+// takes at least one of Euclid's steps too. When v reaches 0, u, the
+// divisor, is unpacked; the divisor of two values below 2^128 is written by
+// the finish below.
+//
 // The finish in 64-bit words
 // ---------------------------
 // GcdOfWords takes any u, v below 2^64 by the binary steps, which need no
@@ -600,6 +627,79 @@ void FinishInDoubleWords(Uint128 u, Uint128 v, BigNumber& g) {
     UnpackNumber(w, g);
 }
 
+// The binary window: the top BinaryWindowBits bits of u, and v's bits at
+// the same places (see "The binary form").
+constexpr int BinaryWindowBits = 126;
+static_assert(
+    (Uint128{1} << BinaryWindowBits) + 2 * Uint128{MagnitudeLimit} < (Uint128{1} << 127),
+    "a binary window, and round 2's ends moved by the cofactors, read as signed 128 bits");
+
+// floor(x / 2^s) for s >= 0 and a value of that below 2^128.
+Uint128 BitsFrom(const BinaryNumber& x, int s) {
+    const int k = s / 64;
+    const int r = s % 64;
+    // Limbs above the length are 0; past the array they are 0 too.
+    const auto at = [&x](int i) { return i < BinaryLimbs ? x.limb[i] : uint64_t{0}; };
+    const uint64_t l0 = at(k);
+    const uint64_t l1 = at(k + 1);
+    if (r == 0) return (Uint128{l1} << 64) | l0;
+    const uint64_t l2 = at(k + 2);
+    return (Uint128{(l1 >> r) | (l2 << (64 - r))} << 64) | ((l0 >> r) | (l1 << (64 - r)));
+}
+
+// The window of the binary working values u >= v.
+Window BinaryWindow(const BinaryNumber& u, const BinaryNumber& v) {
+    const int bits = 64 * u.length - std::countl_zero(u.limb[u.length - 1]);
+    const int s = bits > BinaryWindowBits ? bits - BinaryWindowBits : 0;
+    return {BitsFrom(u, s), BitsFrom(v, s), s == 0};
+}
+
+bool IsZeroBinary(const BinaryNumber& n) { return n.length == 1 && n.limb[0] == 0; }
+
+// The value of a binary number of at most two limbs.
+Uint128 DoubleWordOf(const BinaryNumber& x) { return (Uint128{x.limb[1]} << 64) | x.limb[0]; }
+
+// Working values u >= v of at least this many words, and v at most one word
+// shorter, take the binary form (see "The binary form").
+constexpr int BinaryFromWords = 4;
+
+// Euclid's loop on the working values u >= v in the binary form. Returns
+// true with g := their divisor when it ends there; false, with u and v the
+// working values reached (u >= v), when a pass proves no step and its window
+// leaves more than two quotients.
+[[gnu::noinline]] bool ReduceInBinary(WideNumber& u, WideNumber& v, StepMode& mode, BigNumber& g) {
+    BinaryNumber first;
+    BinaryNumber second;
+    PackBinaryPair(u, v, first, second);
+    BinaryNumber* x = &first;
+    BinaryNumber* y = &second;
+    while (!IsZeroBinary(*y)) {
+        if (x->length <= 2) {
+            FinishInDoubleWords(DoubleWordOf(*x), DoubleWordOf(*y), g);
+            return true;
+        }
+        const Window w = BinaryWindow(*x, *y);
+        Cofactors m;
+        if (ProveSteps(w, m, mode)) {
+            CombineBinary(*x, *y, m);
+            continue;
+        }
+        // One step by the window's bracket of the quotient: q0 <= q <= q1.
+        const Ends e = ShiftedEnds(w.u, w.v, w.u, w.v, w.exact);
+        if (e.z1 == 0 || e.y1 / e.z1 - e.y2 / e.z2 > 1) {
+            UnpackBinary(*x, u);
+            UnpackBinary(*y, v);
+            return false;
+        }
+        SubtractMultiple(*x, *y, e.y2 / e.z2);
+        if (CompareBinary(*x, *y) >= 0) SubtractMultiple(*x, *y, 1);
+        std::swap(x, y);
+    }
+    UnpackBinary(*x, u);
+    UnpackNumber(u, g);
+    return true;
+}
+
 bool IsZeroWide(const WideNumber& n) { return n.length == 1 && n.word[0] == 0; }
 
 // -1, 0 or 1 as x is less than, equal to or greater than y.
@@ -634,6 +734,10 @@ namespace {
     WideNumber* nv = &spare;
     if (CompareWide(*u, *v) < 0) std::swap(u, v);
     StepMode mode{false};
+    if (u->length >= BinaryFromWords && v->length + 1 >= u->length &&
+        ReduceInBinary(*u, *v, mode, g)) {
+        return;
+    }
     while (!IsZeroWide(*v)) {
         if (u->length <= 2 || (u->length == 3 && u->word[2] < DoubleWordTop && v->length >= 2)) {
             FinishInDoubleWords(DoubleWordOf(*u), DoubleWordOf(*v), g);
@@ -690,6 +794,19 @@ bool TakeWindowOf(const WideNumber& u, const WideNumber& v, Uint128& U, Uint128&
 bool ProveWindowSteps(const WideNumber& u, const WideNumber& v, bool divided, Cofactors& m) {
     StepMode mode{divided};
     return ProveSteps(TakeWindow(u, v), m, mode);
+}
+
+bool BinaryWindowOf(const BinaryNumber& u, const BinaryNumber& v, Uint128& U, Uint128& V) {
+    const Window w = BinaryWindow(u, v);
+    U = w.u;
+    V = w.v;
+    return w.exact;
+}
+
+bool ProveBinaryWindowSteps(const BinaryNumber& u, const BinaryNumber& v, bool divided,
+                            Cofactors& m) {
+    StepMode mode{divided};
+    return ProveSteps(BinaryWindow(u, v), m, mode);
 }
 
 namespace {

@@ -37,3 +37,14 @@ bool ProveWindowSteps(const WideNumber& u, const WideNumber& v, bool divided, Co
 // pass of the common divisor takes it: U and V, and whether they are u and v
 // themselves (true) or u and v divided by a power of ten. For the tests.
 bool TakeWindowOf(const WideNumber& u, const WideNumber& v, Uint128& U, Uint128& V);
+
+// The same for the binary working values u >= v (u of at least three limbs):
+// the window U = floor(u/2^s), V = floor(v/2^s) with U below 2^126, and
+// whether s is 0. For the tests.
+bool BinaryWindowOf(const BinaryNumber& u, const BinaryNumber& v, Uint128& U, Uint128& V);
+
+// The matrix of Euclid's steps that the binary window of u >= v proves, as
+// the loop in the binary form takes it; false when it proves none. For the
+// tests.
+bool ProveBinaryWindowSteps(const BinaryNumber& u, const BinaryNumber& v, bool divided,
+                            Cofactors& m);

@@ -4,6 +4,7 @@
 // and the plain loop must agree with each other and with GMP.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bignum/internal.h"
 #include "run/internal.h"
@@ -250,12 +251,15 @@ TEST(GreatestCommonDivisor, CofactorsReachTheirLimit) {
 // k >= 1, all within L. lastD is set to its |D|, the largest magnitude, and
 // nextD to the |D| that step k + 1 would make (0 when b's chain ends first).
 void CheckWindowSteps(const Mpz& a, const Mpz& b, bool divided, Mpz& lastD, Mpz& nextD,
-                      bool mayProveNone = false) {
+                      bool mayProveNone = false, bool binary = false) {
     WideNumber u, v;
     PackNumber(FromMpz(a.v), u);
     PackNumber(FromMpz(b.v), v);
     Cofactors m{};
-    const bool proved = ProveWindowSteps(u, v, divided, m);
+    BinaryNumber bu, bv;
+    PackBinaryPair(u, v, bu, bv);
+    const bool proved =
+        binary ? ProveBinaryWindowSteps(bu, bv, divided, m) : ProveWindowSteps(u, v, divided, m);
     if (!proved && mayProveNone) return;
     ASSERT_TRUE(proved) << a.Str() << " " << b.Str();
     const int64_t got[4] = {m.a, m.b, m.c, m.d};
@@ -322,6 +326,108 @@ TEST(GreatestCommonDivisor, OnePassTakesEuclidsStepsUpToTheLimit) {
         const auto [a, b] = RandomOrderedPair(rng, 9 + static_cast<int>(rng() % 40), 1);
         Mpz lastD, nextD;
         ASSERT_NO_FATAL_FAILURE(CheckWindowSteps(a, b, k % 2 == 1, lastD, nextD, true));
+        // The binary window, as the loop takes it: u of three limbs or more.
+        if (mpz_sizeinbase(a.v, 2) <= 128) continue;
+        ASSERT_NO_FATAL_FAILURE(CheckWindowSteps(a, b, k % 2 == 1, lastD, nextD, true, true));
+    }
+}
+
+// The binary window of u >= v against GMP: u and v shifted down by s =
+// bits(u) - 126.
+void CheckBinaryWindow(const Mpz& u, const Mpz& v) {
+    SCOPED_TRACE(u.Str() + " " + v.Str());
+    WideNumber uw, vw;
+    PackNumber(FromMpz(u.v), uw);
+    PackNumber(FromMpz(v.v), vw);
+    BinaryNumber x, y;
+    PackBinaryPair(uw, vw, x, y);
+    Uint128 U = 0, V = 0;
+    const bool exact = BinaryWindowOf(x, y, U, V);
+    const auto bits = static_cast<unsigned long>(mpz_sizeinbase(u.v, 2));
+    Mpz uq, vq;
+    mpz_tdiv_q_2exp(uq.v, u.v, bits > 126 ? bits - 126 : 0);
+    mpz_tdiv_q_2exp(vq.v, v.v, bits > 126 ? bits - 126 : 0);
+    EXPECT_EQ(MpzOfWord(U).Str(), uq.Str());
+    EXPECT_EQ(MpzOfWord(V).Str(), vq.Str());
+    EXPECT_EQ(exact, bits <= 126);
+}
+
+TEST(GreatestCommonDivisor, BinaryWindowsAtEveryShift) {
+    // u of every bit length around the limbs' edges, so that the window
+    // starts at every offset within a limb, 0 among them, and v of the
+    // same length or far shorter; each window's steps, both ways, are a
+    // prefix of Euclid's.
+    std::mt19937_64 rng(TestSeed(0xb3d));
+    for (unsigned long bits = 129; bits <= 3380; bits += 1 + rng() % 40) {
+        for (const unsigned long at : {bits, 64 * (bits / 64) + 126, 64 * (bits / 64) + 127}) {
+            if (at > 3385) continue;  // a record holds below 10^1020, about 2^3388.4
+            Mpz u, v, t;
+            // u's top bit at - 1, the bits below it random.
+            std::vector<uint64_t> limbs((at + 63) / 64);
+            for (uint64_t& limb : limbs) limb = rng();
+            mpz_import(u.v, limbs.size(), -1, sizeof(uint64_t), 0, 0, limbs.data());
+            mpz_fdiv_r_2exp(u.v, u.v, at - 1);
+            mpz_setbit(u.v, at - 1);
+            mpz_tdiv_q_ui(v.v, u.v, 1 + rng() % 3);
+            mpz_sub_ui(v.v, v.v, rng() % 1000);
+            ASSERT_NO_FATAL_FAILURE(CheckBinaryWindow(u, v));
+            mpz_tdiv_q_2exp(t.v, v.v, 70);
+            ASSERT_NO_FATAL_FAILURE(CheckBinaryWindow(u, t));
+            for (const bool divided : {false, true}) {
+                Mpz lastD, nextD;
+                ASSERT_NO_FATAL_FAILURE(CheckWindowSteps(u, v, divided, lastD, nextD, true, true));
+            }
+            ASSERT_NO_FATAL_FAILURE(CheckGcd(u, v));
+        }
+    }
+}
+
+// A continued fraction's numerator and denominator: [q_0; q_1, ...].
+std::pair<Mpz, Mpz> FromContinuedFraction(const std::vector<Mpz>& quotients) {
+    Mpz p("1"), q("0");  // p/q from the last quotient back
+    for (auto it = quotients.rbegin(); it != quotients.rend(); ++it) {
+        Mpz next;
+        mpz_mul(next.v, it->v, p.v);
+        mpz_add(next.v, next.v, q.v);
+        q = p;
+        p = next;
+    }
+    return {p, q};
+}
+
+TEST(GreatestCommonDivisor, BinaryLoopsDivisionStepAndWayBack) {
+    // Where the binary window proves no step: an exact multiple, whose
+    // quotient the window's bracket leaves between two values (q0 = k - 1,
+    // so the remainder takes one subtraction more, or q0 = k); a quotient
+    // above the steps' limit with v one word shorter; and a quotient too
+    // large for the window in the middle of a long chain, which goes back
+    // to the loop in words. Each alone and times a common factor, so that
+    // the divisor is long when the loop ends.
+    const Mpz factor = Plus(Pow(10, 150), 7);
+    std::vector<std::pair<Mpz, Mpz>> cases;
+    for (unsigned long k = 2; k <= 9; ++k) cases.emplace_back(Pow(3, 1200, k), Pow(3, 1200));
+    for (const char* q : {"1152921504606846977", "18446744073709551615", "4611686018427387904"}) {
+        // v's top word of two digits, so that u = q*v + r is one word longer.
+        Mpz v = Plus(Pow(10, 16 * 30 + 1, 3), 12345), u;
+        mpz_mul(u.v, v.v, Mpz(q).v);
+        mpz_add_ui(u.v, u.v, 987654321);
+        cases.emplace_back(u, v);
+    }
+    for (const char* huge : {"100000000000000000000000000000000000000000",
+                             "340282366920938463463374607431768211457"}) {
+        std::vector<Mpz> quotients(700, Mpz("1"));
+        quotients[350] = Mpz(huge);
+        quotients[351] = Mpz("2");
+        cases.push_back(FromContinuedFraction(quotients));
+    }
+    for (const auto& [a, b] : cases) {
+        ASSERT_NO_FATAL_FAILURE(CheckGcd(a, b));
+        Mpz fa, fb;
+        mpz_mul(fa.v, a.v, factor.v);
+        mpz_mul(fb.v, b.v, factor.v);
+        if (mpz_sizeinbase(fa.v, 10) <= 4 * MaxLimbs) {
+            ASSERT_NO_FATAL_FAILURE(CheckGcd(fa, fb));
+        }
     }
 }
 

@@ -1,6 +1,11 @@
 // The wide working form against GMP: the 128-by-64 division on both of its
 // paths, packing records into words and back, the combination of two numbers
-// by cofactors, and Knuth's division on words.
+// by cofactors, the binary form's packing, combination and division step,
+// and Knuth's division on words.
+#include <functional>
+#include <tuple>
+#include <vector>
+
 #include "bignum/internal.h"
 #include "support.h"
 
@@ -310,16 +315,29 @@ Mpz Row(const Mpz& x, const Mpz& y, int64_t a, int64_t b) {
     return out;
 }
 
+// Either form's combination against GMP: Form is WideNumber or BinaryNumber.
+void Combine(WideNumber& x, WideNumber& y, const Cofactors& m) { CombineWords(x, y, m); }
+void Combine(BinaryNumber& x, BinaryNumber& y, const Cofactors& m) { CombineBinary(x, y, m); }
+std::string Fault(const WideNumber& w);
+std::string Fault(const BinaryNumber& x);
+Mpz ValueOf(const WideNumber& w) { return FromWide(w); }
+Mpz ValueOf(const BinaryNumber& x);
+void From(const Mpz& v, WideNumber& w) { w = ToWide(v); }
+void From(const Mpz& v, BinaryNumber& x);
+
+template <typename Form = WideNumber>
 void CheckCombination(const Mpz& x, const Mpz& y, const Cofactors& m) {
     const std::string where = "x=" + x.Str() + " y=" + y.Str() + " m=" + std::to_string(m.a) + "," +
                               std::to_string(m.b) + "," + std::to_string(m.c) + "," +
                               std::to_string(m.d);
-    WideNumber wx = ToWide(x), wy = ToWide(y);
-    CombineWords(wx, wy, m);
-    ASSERT_EQ(WideFault(wx), "") << where;
-    ASSERT_EQ(WideFault(wy), "") << where;
-    ASSERT_EQ(FromWide(wx).Str(), Row(x, y, m.a, m.b).Str()) << where;
-    ASSERT_EQ(FromWide(wy).Str(), Row(x, y, m.c, m.d).Str()) << where;
+    Form fx, fy;
+    From(x, fx);
+    From(y, fy);
+    Combine(fx, fy, m);
+    ASSERT_EQ(Fault(fx), "") << where;
+    ASSERT_EQ(Fault(fy), "") << where;
+    ASSERT_EQ(ValueOf(fx).Str(), Row(x, y, m.a, m.b).Str()) << where;
+    ASSERT_EQ(ValueOf(fy).Str(), Row(x, y, m.c, m.d).Str()) << where;
 }
 
 TEST(CombineWords, EdgesOfCofactorsAndWords) {
@@ -419,6 +437,18 @@ EuclidMatrix FromQuotients(std::mt19937_64& rng) {
             p, q, r, s};
 }
 
+// The operands whose rows by e's matrix are r1 and r2: e's inverse times them.
+std::pair<Mpz, Mpz> OperandsOf(const EuclidMatrix& e, const Mpz& r1, const Mpz& r2) {
+    Mpz x, y, t;
+    mpz_mul(x.v, e.p.v, r1.v);
+    mpz_mul(t.v, e.q.v, r2.v);
+    mpz_add(x.v, x.v, t.v);
+    mpz_mul(y.v, e.r.v, r1.v);
+    mpz_mul(t.v, e.s.v, r2.v);
+    mpz_add(y.v, y.v, t.v);
+    return {x, y};
+}
+
 TEST(CombineWords, RandomOperandsAgainstGmp) {
     std::mt19937_64 rng(TestSeed(0xc0fac));
     for (int xl = 1; xl <= RecordWideWords - 2; ++xl) {
@@ -426,15 +456,9 @@ TEST(CombineWords, RandomOperandsAgainstGmp) {
             // Euclid's matrices: results r1 >= r2 chosen, operands from the
             // inverse, so both rows come out not negative.
             const EuclidMatrix e = FromQuotients(rng);
-            const Mpz r1 = FromWide(RandomWide(rng, xl));
-            const Mpz r2 = FromWide(RandomWide(rng, 1 + static_cast<int>(rng() % xl)));
-            Mpz x, y, t;
-            mpz_mul(x.v, e.p.v, r1.v);
-            mpz_mul(t.v, e.q.v, r2.v);
-            mpz_add(x.v, x.v, t.v);
-            mpz_mul(y.v, e.r.v, r1.v);
-            mpz_mul(t.v, e.s.v, r2.v);
-            mpz_add(y.v, y.v, t.v);
+            const auto [x, y] =
+                OperandsOf(e, FromWide(RandomWide(rng, xl)),
+                           FromWide(RandomWide(rng, 1 + static_cast<int>(rng() % xl))));
             if (mpz_sizeinbase(x.v, 10) > 16 * RecordWideWords) continue;
             ASSERT_NO_FATAL_FAILURE(CheckCombination(x, y, e.forward));
         }
@@ -502,6 +526,254 @@ TEST(CombineWords, RefusesWhatBreaksItsContract) {
     });
     EXPECT_EQ(r.status, 202);
     EXPECT_EQ(r.output, Documented(202, "0002:0014"));
+}
+
+// ---- the binary form ----
+
+// The value of x, through GMP, limb by limb.
+Mpz FromBinary(const BinaryNumber& x) {
+    Mpz v;
+    mpz_import(v.v, static_cast<size_t>(x.length), -1, sizeof(uint64_t), 0, 0, x.limb);
+    return v;
+}
+
+// A canonical binary number holding v, built by GMP alone.
+BinaryNumber ToBinary(const Mpz& v) {
+    BinaryNumber x{};
+    EXPECT_LE(mpz_sizeinbase(v.v, 2), 64u * BinaryLimbs) << "value too long for the binary form";
+    size_t count = 0;
+    mpz_export(x.limb, &count, -1, sizeof(uint64_t), 0, 0, v.v);
+    x.length = count == 0 ? 1 : static_cast<int32_t>(count);
+    return x;
+}
+
+// Empty when x is canonical, else what is not.
+std::string BinaryFault(const BinaryNumber& x) {
+    if (x.length < 1 || x.length > BinaryLimbs) return "length " + std::to_string(x.length);
+    for (int i = x.length; i < BinaryLimbs; ++i) {
+        if (x.limb[i] != 0) return "limb " + std::to_string(i) + " above length";
+    }
+    if (x.length > 1 && x.limb[x.length - 1] == 0) return "leading zero limb";
+    return "";
+}
+
+std::string Fault(const WideNumber& w) { return WideFault(w); }
+std::string Fault(const BinaryNumber& x) { return BinaryFault(x); }
+Mpz ValueOf(const BinaryNumber& x) { return FromBinary(x); }
+void From(const Mpz& v, BinaryNumber& x) { x = ToBinary(v); }
+
+void CheckBinaryRoundTrip(const WideNumber& a, const WideNumber& b) {
+    const std::string where = "a=" + FromWide(a).Str() + " b=" + FromWide(b).Str();
+    BinaryNumber x, y;
+    for (auto& limb : x.limb) limb = 0x5555;  // what was there before must not matter
+    for (auto& limb : y.limb) limb = ~uint64_t{0};
+    PackBinaryPair(a, b, x, y);
+    ASSERT_EQ(BinaryFault(x), "") << where;
+    ASSERT_EQ(BinaryFault(y), "") << where;
+    ASSERT_EQ(FromBinary(x).Str(), FromWide(a).Str()) << where;
+    ASSERT_EQ(FromBinary(y).Str(), FromWide(b).Str()) << where;
+    for (const auto& [from, want] : {std::pair{&x, &a}, std::pair{&y, &b}}) {
+        WideNumber back;
+        for (auto& word : back.word) word = 777;
+        UnpackBinary(*from, back);
+        ASSERT_EQ(WideFault(back), "") << where;
+        ASSERT_EQ(back.length, want->length) << where;
+        for (int i = 0; i < WideWords; ++i) ASSERT_EQ(back.word[i], want->word[i]) << where;
+    }
+}
+
+TEST(BinaryForm, PackingRoundTripsAtEveryLength) {
+    std::mt19937_64 rng(TestSeed(0xb1a));
+    for (int words = 1; words <= WideWords; ++words) {
+        for (int k = 0; k < 4; ++k) {
+            const int other = 1 + static_cast<int>(rng() % WideWords);
+            ASSERT_NO_FATAL_FAILURE(
+                CheckBinaryRoundTrip(RandomWide(rng, words), RandomWide(rng, other)));
+        }
+    }
+    // Zero, one, the largest wide value (65 words of W - 1), and values at
+    // the limbs' edges: 2^(64k) - 1, 2^(64k), and W^k - 1.
+    Mpz largest = Pow(10, 16 * WideWords);
+    mpz_sub_ui(largest.v, largest.v, 1);
+    std::vector<Mpz> edges = {Mpz("0"), Mpz("1"), largest};
+    for (unsigned long k = 1; k <= BinaryLimbs - 1; k += 7) {
+        Mpz p;
+        mpz_ui_pow_ui(p.v, 2, 64 * k);
+        edges.push_back(p);
+        mpz_sub_ui(p.v, p.v, 1);
+        edges.push_back(p);
+        Mpz w = Pow(10, 16 * k);
+        mpz_sub_ui(w.v, w.v, 1);
+        edges.push_back(w);
+    }
+    for (const Mpz& a : edges) {
+        for (const Mpz& b : {edges[0], edges[2], a}) {
+            ASSERT_NO_FATAL_FAILURE(CheckBinaryRoundTrip(ToWide(a), ToWide(b)));
+        }
+    }
+}
+
+TEST(BinaryForm, UnpackingRefusesValuesBeyondTheWideForm) {
+    // W^65, one more than the largest wide value, and the largest binary one.
+    Mpz top;
+    mpz_ui_pow_ui(top.v, 2, 64 * BinaryLimbs);
+    mpz_sub_ui(top.v, top.v, 1);
+    for (const Mpz& v : {Pow(10, 16 * 65), top}) {
+        const BinaryNumber x = ToBinary(v);
+        const ChildResult r = RunInChild([&] {
+            WideNumber w;
+            UnpackBinary(x, w);
+        });
+        EXPECT_EQ(r.status, 202) << v.Str();
+        EXPECT_EQ(r.output, Documented(202, "0002:0015")) << v.Str();
+    }
+}
+
+TEST(BinaryForm, CombinationAtTheEdgesOfCofactorsAndLimbs) {
+    // The largest magnitude, written out rather than CofactorLimit.
+    constexpr int64_t L = (int64_t{1} << 62) - 1;
+    Mpz ones;  // 40 limbs of 2^64 - 1
+    mpz_ui_pow_ui(ones.v, 2, 64 * 40);
+    mpz_sub_ui(ones.v, ones.v, 1);
+    Mpz half;  // 2^(64*40 - 1): one limb of a top bit, the rest 0
+    mpz_ui_pow_ui(half.v, 2, 64 * 40 - 1);
+    const struct {
+        const char* name;
+        Mpz x, y;
+        Cofactors m;
+    } cases[] = {
+        // Rows of L*x - (L - 1)*y on all-ones limbs: every sum and carry
+        // near its bound, in both patterns.
+        {"even, all ones, magnitudes L and L - 1", ones, ones, {L, -(L - 1), -(L - 1), L}},
+        {"odd, all ones, magnitudes L and L - 1", ones, ones, {-(L - 1), L, L, -(L - 1)}},
+        {"even, the identity", ones, half, {1, 0, 0, 1}},
+        {"odd, one step of quotient 1", ones, half, {0, 1, 1, -1}},
+        {"even, a result of 0", half, half, {1, -1, -1, 1}},
+        {"odd, results 0 and the operand", half, Mpz("0"), {0, 1, 1, 0}},
+        {"even, a short second operand", ones, Mpz("3"), {1, -L, 0, 1}},
+        {"one limb", Mpz("18446744073709551615"), Mpz("18446744073709551614"), {1, -1, -1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(CheckCombination<BinaryNumber>(c.x, c.y, c.m));
+    }
+}
+
+TEST(BinaryForm, CombinationOfRandomOperandsAgainstGmp) {
+    std::mt19937_64 rng(TestSeed(0xb1c0));
+    for (int xl = 1; xl <= RecordWideWords - 2; ++xl) {
+        for (int k = 0; k < 8; ++k) {
+            // Euclid's matrices, operands from the inverse, as for the words.
+            const EuclidMatrix e = FromQuotients(rng);
+            const auto [x, y] =
+                OperandsOf(e, FromWide(RandomWide(rng, xl)),
+                           FromWide(RandomWide(rng, 1 + static_cast<int>(rng() % xl))));
+            if (mpz_sizeinbase(x.v, 2) > 64 * BinaryLimbs ||
+                mpz_sizeinbase(y.v, 2) > 64 * BinaryLimbs)
+                continue;
+            ASSERT_NO_FATAL_FAILURE(CheckCombination<BinaryNumber>(x, y, e.forward));
+        }
+    }
+}
+
+TEST(BinaryForm, SubtractMultipleAgainstGmp) {
+    std::mt19937_64 rng(TestSeed(0x5b7));
+    Mpz ones;
+    mpz_ui_pow_ui(ones.v, 2, 64 * 30);
+    mpz_sub_ui(ones.v, ones.v, 1);
+    const uint64_t top = ~uint64_t{0};
+    // (x, y, q) with q*y <= x: the largest quotient of one limb, borrows
+    // through all-ones and all-zero limbs, a result of 0, and q = 0.
+    std::vector<std::tuple<Mpz, Mpz, uint64_t>> cases = {
+        {ones, Mpz("1"), top},
+        {ones, Mpz("18446744073709551615"), top},
+        {Pow(2, 64 * 30), Mpz("1"), 1},
+        {Pow(2, 64 * 30), Mpz("18446744073709551615"), top},
+        {ones, ones, 1},
+        {ones, Mpz("0"), top},
+        {ones, Mpz("7"), 0},
+    };
+    for (int k = 0; k < 300; ++k) {
+        Mpz y = FromWide(RandomWide(rng, 1 + static_cast<int>(rng() % 60)));
+        if (mpz_sgn(y.v) == 0) continue;
+        Mpz x = FromWide(RandomWide(rng, 1 + static_cast<int>(rng() % 62)));
+        if (mpz_cmp(x.v, y.v) < 0) std::swap(x, y);
+        Mpz q;
+        mpz_tdiv_q(q.v, x.v, y.v);
+        if (mpz_sizeinbase(q.v, 2) > 64) mpz_set_ui(q.v, top - rng() % 3);
+        cases.emplace_back(x, y, mpz_get_ui(q.v) - (rng() % 2 && mpz_sgn(q.v) > 0 ? 1 : 0));
+    }
+    for (const auto& [x, y, q] : cases) {
+        const std::string where = "x=" + x.Str() + " y=" + y.Str() + " q=" + std::to_string(q);
+        BinaryNumber bx = ToBinary(x);
+        const BinaryNumber by = ToBinary(y);
+        SubtractMultiple(bx, by, q);
+        Mpz want(x);
+        mpz_submul_ui(want.v, y.v, q);
+        ASSERT_EQ(BinaryFault(bx), "") << where;
+        ASSERT_EQ(FromBinary(bx).Str(), want.Str()) << where;
+    }
+}
+
+TEST(BinaryForm, RefusesWhatBreaksItsContract) {
+    constexpr int64_t L = (int64_t{1} << 62) - 1;
+    const struct {
+        const char* name;
+        Mpz x, y;
+        Cofactors m;
+    } refusals[] = {
+        {"a cofactor beyond the limit", Mpz("1"), Mpz("1"), {L + 1, 0, 0, 1}},
+        {"a negative cofactor beyond the limit", Mpz("1"), Mpz("1"), {1, 0, 0, -L - 1}},
+        {"b beyond the limit", Mpz("1"), Mpz("1"), {1, -L - 1, 0, 1}},
+        {"c beyond the limit", Mpz("1"), Mpz("1"), {1, 0, L + 1, 1}},
+        {"a result below zero (even pattern)", Mpz("1"), Pow(10, 500), {1, -1, 0, 1}},
+        {"the second result below zero (even)", Pow(10, 500), Mpz("1"), {1, 0, -1, 0}},
+        {"a result below zero (odd pattern)", Mpz("1"), Mpz("1"), {0, 1, 1, -2}},
+        {"no pattern", Mpz("5"), Mpz("7"), {1, 1, 1, 1}},
+        {"a < 0 beside the even pattern", Mpz("5"), Mpz("7"), {-1, 0, 0, 1}},
+        {"c < 0 beside the odd pattern", Mpz("5"), Mpz("7"), {0, 1, -1, 0}},
+        // Rows of the pattern at or above 2^(64n): a carry out of the top.
+        {"a result of 2^64 from one limb", Mpz("9223372036854775808"), Mpz("0"), {2, 0, 0, 1}},
+        {"the second result past the top limb",
+         Mpz("0"),
+         Mpz("18446744073709551615"),
+         {1, 0, 0, 3}},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.name);
+        const ChildResult r = RunInChild([&] {
+            BinaryNumber x = ToBinary(c.x), y = ToBinary(c.y);
+            CombineBinary(x, y, c.m);
+        });
+        EXPECT_EQ(r.status, 202);
+        EXPECT_EQ(r.output, Documented(202, "0002:0014"));
+    }
+    const std::pair<const char*, std::function<void()>> others[] = {
+        {"one object for both",
+         [] {
+             BinaryNumber x = ToBinary(Mpz("51234"));
+             CombineBinary(x, x, Cofactors{1, 0, 0, 1});
+         }},
+        {"q*y above x by one",
+         [] {
+             BinaryNumber x = ToBinary(Pow(10, 300));
+             Mpz y;
+             mpz_tdiv_q_ui(y.v, Pow(10, 300).v, 7);
+             mpz_add_ui(y.v, y.v, 1);
+             SubtractMultiple(x, ToBinary(y), 7);
+         }},
+        {"y longer than x",
+         [] {
+             BinaryNumber x = ToBinary(Mpz("5"));
+             SubtractMultiple(x, ToBinary(Pow(10, 40)), 0);
+         }},
+    };
+    for (const auto& [name, body] : others) {
+        SCOPED_TRACE(name);
+        const ChildResult r = RunInChild(body);
+        EXPECT_EQ(r.status, 202);
+        EXPECT_EQ(r.output, Documented(202, "0002:0014"));
+    }
 }
 
 // ---- division on words ----

@@ -1,0 +1,259 @@
+// The binary form: the common divisor's working values in limbs of base
+// B = 2^64, packed from the wide form and back, and the combination by a
+// matrix of cofactors and the division step in it.
+//
+// Why a second form. Euclid's steps depend only on the values, not on how
+// they are written, and in base 2^64 a word of a combination needs no split
+// by the word base: the two halves of its 128-bit sum are the limb written
+// and the carry. A limb also holds 64 bits where a word holds 53.15. Both
+// packings cost about 0.9 of a microsecond a 1,016-digit pair, and on such
+// pairs the passes save more than that (measured: see the common divisor,
+// run/gcd.cpp).
+//
+// Notation: B = 2^64, W = WordBase = 10^16; limb i of x is x_i, word j of a
+// wide value w_j; L = CofactorLimit = 2^62 - 1.
+//
+// Packing
+// -------
+// PackBinaryPair reads the wide words from the top down and takes x := x*W
+// + w_j for each (Horner's rule), over the limbs written so far: limb i
+// becomes the low half of x_i*W + c and passes the high half on as the
+// next c, from c = w_j. With c < W, x_i*W + c <= (B - 1)*W + W - 1 < B*W,
+// so the high half is below W again; the sum of limb i times B^i over the
+// limbs, plus the last carry moved up past them, is x*W + w_j, and that
+// carry is the new top limb when it is not 0. A wide value is below
+// W^WideWords, below B^BinaryLimbs (checked at compile time), so the limbs
+// never run out. The two numbers are packed in one loop, so that their two
+// carry chains overlap.
+//
+// Unpacking
+// ---------
+// UnpackBinary divides x by W over and over; each remainder is the next
+// word from the bottom. A division runs from the top limb down with a
+// remainder r < W, from r = 0: limb x_i gives the quotient limb q =
+// floor((r*B + x_i)/W), below B as r < W, and the next remainder r' = (r*B +
+// x_i) mod W. The remainder comes first, on the chain from limb to limb, as
+// r' = (r*C + x_i) mod W with C = B mod W: r*B ≡ r*C (mod W), and r*C + x_i
+// <= (W - 1)^2 + B - 1 < 2^ProductBits, one SplitProduct (one rare
+// correction, no division). The quotient follows off the chain, exactly:
+// n = r*B + x_i - r' = q*W is not negative, and its low half is x_i - r'
+// modulo B, its high half r less the borrow. As W = 2^16 * F with F = 5^16
+// odd, n/2^16 = q*F, whose low 64 bits are n's bits 16 .. 79: the high
+// half's low 16 bits above the low half's top 48. Times F^(-1) modulo B
+// that is q modulo B, which is q itself, as q < B. Each sweep over the limbs
+// takes four divisions, each fed the quotient limbs of the one before as
+// they come, so that four chains overlap (measured: 1.4 times as fast as
+// one); the sweeps end when the quotient is 0. A value of more than
+// WideWords words is refused.
+//
+// The combination
+// ---------------
+// As in the wide form (bignum/wide.cpp), with B for W: a row of Euclid's
+// sign pattern is p*x - m*y with magnitudes p, m <= L, and with the
+// complement yc_i = B - 1 - y_i (the bits of y_i inverted),
+//
+//     p*x - m*y = [sum of (p*x_i + m*yc_i)*B^i + m] - m*B^n,
+//
+// n the longer operand's length. Limb i forms s_i = p*x_i + m*yc_i + h_i,
+// keeps its low half and passes h_(i+1) = floor(s_i / B) on, from h_0 = m.
+// If h_i <= 2L - 1, s_i <= 2L(B - 1) + 2L - 1 = 2LB - 1 < B^2 as 2L < B,
+// so the sum fits 128 bits and h_(i+1) <= 2L - 1; and h_0 = m <= L. The row
+// is the limbs written plus (h_n - m)*B^n. The combination's caller, the
+// common divisor, gives a matrix of Euclid's steps, whose rows are later
+// values of Euclid's sequence: not negative and at most the larger operand,
+// so below B^n. Then h_n = m, and any other last carry is refused. Both
+// rows' limb i is written only after limb i of both operands is read, so the
+// combination works in place.
+//
+// The division step
+// -----------------
+// SubtractMultiple takes x := x - q*y for q*y <= x: limb i subtracts the low
+// half of q*y_i + c from x_i and carries the high half, plus 1 when the
+// limb borrowed. q*y_i + c <= (B - 1)^2 + B - 1 = B^2 - B, so the high half
+// is at most B - 1, and it is B - 1 only with a low half of 0, which
+// borrows nothing: the carry stays below B. As q*y <= x, nothing is left to
+// carry past x's top limb; anything else is refused.
+#include <algorithm>
+#include <cstddef>
+
+#include "bignum/internal.h"
+
+namespace {
+
+constexpr uint64_t LimbModWord = static_cast<uint64_t>((Uint128{1} << 64) % WordBase);  // C
+static_assert(Uint128{WordBase - 1} * (WordBase - 1) + ~uint64_t{0} < (Uint128{1} << ProductBits),
+              "r*C + x, for r, C < W and a limb x, is a sum SplitProduct takes");
+constexpr uint64_t FivePower = WordBase >> WordDigits;  // F = 5^16
+static_assert(FivePower << WordDigits == WordBase && FivePower % 2 == 1, "W = 2^16 * F, F odd");
+// F^(-1) modulo 2^64, by Newton's steps: each doubles the bits that agree.
+constexpr uint64_t InverseOfOdd(uint64_t f) {
+    uint64_t y = f;  // f*f ≡ 1 (mod 8): three bits
+    for (int k = 0; k < 5; ++k) y *= 2 - f * y;
+    return y;
+}
+constexpr uint64_t FivePowerInverse = InverseOfOdd(FivePower);
+static_assert(FivePower * FivePowerInverse == 1, "F * F^(-1) ≡ 1 (mod 2^64)");
+static_assert(2 * Uint128{static_cast<uint64_t>(CofactorLimit)} < (Uint128{1} << 64),
+              "2L < B: a combination's sums are below 2LB <= B^2, and its carries below 2L");
+
+// The bit length of W^WideWords - 1, the largest wide value: computed in
+// limbs of 32 bits, at compile time.
+constexpr int LargestWideValueBits() {
+    constexpr uint64_t HalfMask = (uint64_t{1} << 32) - 1;
+    constexpr int Halves = 2 * BinaryLimbs + 2;
+    uint64_t x[Halves] = {1};
+    for (int k = 0; k < WideWords; ++k) {
+        // x := x*W in base 2^32, from the bottom.
+        uint64_t carry = 0;
+        for (uint64_t& h : x) {
+            const Uint128 t = Uint128{h} * WordBase + carry;
+            h = static_cast<uint64_t>(t) & HalfMask;
+            carry = static_cast<uint64_t>(t >> 32);
+        }
+    }
+    // x = W^WideWords, a power of 10 above 1, so x - 1 has x's bit length
+    // less one exactly when x is a power of 2; it is not (5 divides it).
+    int top = Halves - 1;
+    while (x[top] == 0) --top;
+    return 32 * top + (64 - std::countl_zero(x[top]));
+}
+static_assert(LargestWideValueBits() <= 64 * BinaryLimbs,
+              "every wide value packs into BinaryLimbs limbs");
+
+// floor((r*B + x)/W) for r < W, leaving r at (r*B + x) mod W (see above).
+inline uint64_t DivideLimbByWord(uint64_t& r, uint64_t x) {
+    uint64_t next;
+    SplitProduct(Uint128{r} * LimbModWord + x, next);
+    const uint64_t low = x - next;                 // n mod B
+    const uint64_t high = r - (x < next ? 1 : 0);  // n div B
+    r = next;
+    return ((high << (64 - WordDigits)) | (low >> WordDigits)) * FivePowerInverse;
+}
+
+// Sets x's length from limb top - 1 down, past the limbs that are 0.
+void SetBinaryLength(BinaryNumber& x, int top) {
+    while (top > 1 && x.limb[top - 1] == 0) --top;
+    x.length = top;
+}
+
+// The combination in place when the matrix has the sign pattern of Euclid's
+// steps: row 1 is p1*x - m1*y and row 2 is p2*y - m2*x, all four magnitudes
+// at most L; x takes row 1 and y row 2, or the reverse when Odd. Out of
+// line, so that the loop has the registers to itself.
+template <bool Odd>
+[[gnu::noinline]] void CombineBinaryPattern(BinaryNumber& x, BinaryNumber& y, uint64_t p1,
+                                            uint64_t m1, uint64_t p2, uint64_t m2) {
+    const int length = std::max(x.length, y.length);
+    // Indexed from -length up to 0, so that one counter steps both numbers.
+    uint64_t* xs = x.limb + length;
+    uint64_t* ys = y.limb + length;
+    uint64_t h1 = m1;  // the m of [... + m] - m*B^n above
+    uint64_t h2 = m2;
+    for (ptrdiff_t i = -length; i != 0; ++i) {
+        const uint64_t xi = xs[i];
+        const uint64_t yi = ys[i];
+        const Uint128 s = Uint128{p1} * xi + Uint128{m1} * ~yi + h1;
+        const Uint128 t = Uint128{p2} * yi + Uint128{m2} * ~xi + h2;
+        (Odd ? ys : xs)[i] = static_cast<uint64_t>(s);
+        (Odd ? xs : ys)[i] = static_cast<uint64_t>(t);
+        h1 = static_cast<uint64_t>(s >> 64);
+        h2 = static_cast<uint64_t>(t >> 64);
+    }
+    // Each row is the limbs written plus (h - m)*B^length, which a row of
+    // Euclid's sequence does not have.
+    if (h1 != m1 || h2 != m2) Fail(CodeArithmeticContract, sites::CombineOperand);
+    SetBinaryLength(x, length);
+    SetBinaryLength(y, length);
+}
+
+}  // namespace
+
+void PackBinaryPair(const WideNumber& a, const WideNumber& b, BinaryNumber& x, BinaryNumber& y) {
+    ZeroFill(x);
+    ZeroFill(y);
+    int limbs = 0;
+    // Words above a number's length are 0, so both take the longer's count.
+    for (int j = std::max(a.length, b.length) - 1; j >= 0; --j) {
+        uint64_t cx = a.word[j];
+        uint64_t cy = b.word[j];
+        for (int i = 0; i < limbs; ++i) {
+            const Uint128 s = Uint128{x.limb[i]} * WordBase + cx;
+            const Uint128 t = Uint128{y.limb[i]} * WordBase + cy;
+            x.limb[i] = static_cast<uint64_t>(s);
+            y.limb[i] = static_cast<uint64_t>(t);
+            cx = static_cast<uint64_t>(s >> 64);
+            cy = static_cast<uint64_t>(t >> 64);
+        }
+        if ((cx | cy) != 0) {
+            x.limb[limbs] = cx;
+            y.limb[limbs] = cy;
+            ++limbs;
+        }
+    }
+    SetBinaryLength(x, std::max(limbs, 1));
+    SetBinaryLength(y, std::max(limbs, 1));
+}
+
+void UnpackBinary(const BinaryNumber& x, WideNumber& w) {
+    constexpr int Chains = 4;  // divisions a sweep
+    uint64_t q[BinaryLimbs];
+    int limbs = x.length;
+    std::copy(x.limb, x.limb + limbs, q);
+    // Room for a last sweep's words past the value's own.
+    uint64_t words[WideWords + Chains] = {};
+    int count = 0;
+    while (limbs > 1 || q[0] != 0) {
+        // Words 0 .. WideWords - 1 are written, and the value is not 0 yet.
+        if (count >= WideWords) Fail(CodeArithmeticContract, sites::WideResult);
+        uint64_t r[Chains] = {};
+        for (int i = limbs - 1; i >= 0; --i) {
+            uint64_t limb = q[i];
+            for (uint64_t& rk : r) limb = DivideLimbByWord(rk, limb);
+            q[i] = limb;
+        }
+        for (const uint64_t rk : r) words[count++] = rk;
+        while (limbs > 1 && q[limbs - 1] == 0) --limbs;
+    }
+    ZeroFill(w);
+    while (count > 1 && words[count - 1] == 0) --count;
+    if (count > WideWords) Fail(CodeArithmeticContract, sites::WideResult);
+    std::copy(words, words + count, w.word);
+    w.length = std::max(count, 1);
+}
+
+void CombineBinary(BinaryNumber& x, BinaryNumber& y, const Cofactors& cof) {
+    const auto within = [](int64_t v) { return v >= -CofactorLimit && v <= CofactorLimit; };
+    if (&x == &y || !within(cof.a) || !within(cof.b) || !within(cof.c) || !within(cof.d)) {
+        Fail(CodeArithmeticContract, sites::CombineOperand);
+    }
+    const auto mag = [](int64_t v) { return static_cast<uint64_t>(v < 0 ? -v : v); };
+    if (cof.a >= 0 && cof.b <= 0 && cof.c <= 0 && cof.d >= 0) {
+        // Even: x := |a|x - |b|y, y := |d|y - |c|x.
+        CombineBinaryPattern<false>(x, y, mag(cof.a), mag(cof.b), mag(cof.d), mag(cof.c));
+    } else if (cof.a <= 0 && cof.b >= 0 && cof.c >= 0 && cof.d <= 0) {
+        // Odd: y := |c|x - |d|y, x := |b|y - |a|x.
+        CombineBinaryPattern<true>(x, y, mag(cof.c), mag(cof.d), mag(cof.b), mag(cof.a));
+    } else {
+        Fail(CodeArithmeticContract, sites::CombineOperand);
+    }
+}
+
+void SubtractMultiple(BinaryNumber& x, const BinaryNumber& y, uint64_t q) {
+    uint64_t carry = 0;
+    for (int i = 0; i < x.length; ++i) {
+        const Uint128 p = Uint128{q} * y.limb[i] + carry;
+        const auto low = static_cast<uint64_t>(p);
+        carry = static_cast<uint64_t>(p >> 64) + (x.limb[i] < low ? 1 : 0);
+        x.limb[i] -= low;
+    }
+    if (carry != 0 || y.length > x.length) Fail(CodeArithmeticContract, sites::CombineOperand);
+    SetBinaryLength(x, x.length);
+}
+
+int CompareBinary(const BinaryNumber& x, const BinaryNumber& y) {
+    if (x.length != y.length) return x.length < y.length ? -1 : 1;
+    for (int i = x.length - 1; i >= 0; --i) {
+        if (x.limb[i] != y.limb[i]) return x.limb[i] < y.limb[i] ? -1 : 1;
+    }
+    return 0;
+}
