@@ -43,8 +43,10 @@
 // that is q modulo B, which is q itself, as q < B. Each sweep over the limbs
 // takes four divisions, each fed the quotient limbs of the one before as
 // they come, so that four chains overlap (measured: 1.4 times as fast as
-// one); the sweeps end when the quotient is 0. A value of more than
-// WideWords words is refused.
+// one); the sweeps end when the quotient is 0. Every binary value is below
+// 2^(64*BinaryLimbs) <= W^(WideWords + 3) (checked at compile time), so its
+// words, and a last sweep's past them, stay within their room; a value of
+// more than WideWords words is refused.
 //
 // The combination
 // ---------------
@@ -72,7 +74,9 @@
 // limb borrowed. q*y_i + c <= (B - 1)^2 + B - 1 = B^2 - B, so the high half
 // is at most B - 1, and it is B - 1 only with a low half of 0, which
 // borrows nothing: the carry stays below B. As q*y <= x, nothing is left to
-// carry past x's top limb; anything else is refused.
+// carry past x's top limb; anything else is refused. TakeRemainder, for q*y
+// <= x < (q + 2)*y, takes x - q*y, below 2y, and then y once more when that
+// is at least y: x mod y. Anything else is refused.
 #include <algorithm>
 #include <cstddef>
 
@@ -96,13 +100,13 @@ static_assert(FivePower * FivePowerInverse == 1, "F * F^(-1) ≡ 1 (mod 2^64)");
 static_assert(2 * Uint128{static_cast<uint64_t>(CofactorLimit)} < (Uint128{1} << 64),
               "2L < B: a combination's sums are below 2LB <= B^2, and its carries below 2L");
 
-// The bit length of W^WideWords - 1, the largest wide value: computed in
-// limbs of 32 bits, at compile time.
-constexpr int LargestWideValueBits() {
+// The bit length of W^k - 1, the largest value of k words: computed in
+// limbs of 32 bits, at compile time; -1 when it needs more than they hold.
+constexpr int BitsOfWords(int k) {
     constexpr uint64_t HalfMask = (uint64_t{1} << 32) - 1;
-    constexpr int Halves = 2 * BinaryLimbs + 2;
+    constexpr int Halves = 128;
     uint64_t x[Halves] = {1};
-    for (int k = 0; k < WideWords; ++k) {
+    for (int j = 0; j < k; ++j) {
         // x := x*W in base 2^32, from the bottom.
         uint64_t carry = 0;
         for (uint64_t& h : x) {
@@ -110,15 +114,24 @@ constexpr int LargestWideValueBits() {
             h = static_cast<uint64_t>(t) & HalfMask;
             carry = static_cast<uint64_t>(t >> 32);
         }
+        if (carry != 0) return -1;
     }
-    // x = W^WideWords, a power of 10 above 1, so x - 1 has x's bit length
-    // less one exactly when x is a power of 2; it is not (5 divides it).
+    // x = W^k, a power of 10 above 1 and so not of 2: x - 1 has x's bit
+    // length.
     int top = Halves - 1;
     while (x[top] == 0) --top;
     return 32 * top + (64 - std::countl_zero(x[top]));
 }
-static_assert(LargestWideValueBits() <= 64 * BinaryLimbs,
+static_assert(BitsOfWords(WideWords) > 0 && BitsOfWords(WideWords) <= 64 * BinaryLimbs,
               "every wide value packs into BinaryLimbs limbs");
+
+// Divisions by W a sweep of the unpacking, and the room its words need: a
+// value below 2^(64*BinaryLimbs) has at most WideWords + UnpackChains - 1
+// words, so the sweeps end within the room.
+constexpr int UnpackChains = 4;
+constexpr int UnpackRoom = WideWords + UnpackChains - 1;
+static_assert(BitsOfWords(UnpackRoom) >= 64 * BinaryLimbs,
+              "every binary value unpacks within the room");
 
 // floor((r*B + x)/W) for r < W, leaving r at (r*B + x) mod W (see above).
 inline uint64_t DivideLimbByWord(uint64_t& r, uint64_t x) {
@@ -195,17 +208,13 @@ void PackBinaryPair(const WideNumber& a, const WideNumber& b, BinaryNumber& x, B
 }
 
 void UnpackBinary(const BinaryNumber& x, WideNumber& w) {
-    constexpr int Chains = 4;  // divisions a sweep
     uint64_t q[BinaryLimbs];
     int limbs = x.length;
     std::copy(x.limb, x.limb + limbs, q);
-    // Room for a last sweep's words past the value's own.
-    uint64_t words[WideWords + Chains] = {};
+    uint64_t words[UnpackRoom + UnpackChains] = {};  // room for a last sweep past the value
     int count = 0;
     while (limbs > 1 || q[0] != 0) {
-        // Words 0 .. WideWords - 1 are written, and the value is not 0 yet.
-        if (count >= WideWords) Fail(CodeArithmeticContract, sites::WideResult);
-        uint64_t r[Chains] = {};
+        uint64_t r[UnpackChains] = {};
         for (int i = limbs - 1; i >= 0; --i) {
             uint64_t limb = q[i];
             for (uint64_t& rk : r) limb = DivideLimbByWord(rk, limb);
@@ -214,9 +223,9 @@ void UnpackBinary(const BinaryNumber& x, WideNumber& w) {
         for (const uint64_t rk : r) words[count++] = rk;
         while (limbs > 1 && q[limbs - 1] == 0) --limbs;
     }
-    ZeroFill(w);
     while (count > 1 && words[count - 1] == 0) --count;
     if (count > WideWords) Fail(CodeArithmeticContract, sites::WideResult);
+    ZeroFill(w);
     std::copy(words, words + count, w.word);
     w.length = std::max(count, 1);
 }
@@ -246,8 +255,19 @@ void SubtractMultiple(BinaryNumber& x, const BinaryNumber& y, uint64_t q) {
         carry = static_cast<uint64_t>(p >> 64) + (x.limb[i] < low ? 1 : 0);
         x.limb[i] -= low;
     }
-    if (carry != 0 || y.length > x.length) Fail(CodeArithmeticContract, sites::CombineOperand);
+    // y's limbs past x's length are not read: with q > 0 they would make
+    // q*y > x.
+    if (carry != 0 || (q != 0 && y.length > x.length)) {
+        Fail(CodeArithmeticContract, sites::CombineOperand);
+    }
     SetBinaryLength(x, x.length);
+}
+
+void TakeRemainder(BinaryNumber& x, const BinaryNumber& y, uint64_t q) {
+    SubtractMultiple(x, y, q);
+    if (CompareBinary(x, y) >= 0) SubtractMultiple(x, y, 1);
+    // Below 2y after the first, below y after the second, or q was no bracket.
+    if (CompareBinary(x, y) >= 0) Fail(CodeArithmeticContract, sites::CombineOperand);
 }
 
 int CompareBinary(const BinaryNumber& x, const BinaryNumber& y) {

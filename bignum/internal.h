@@ -489,6 +489,11 @@ void CombineBinary(BinaryNumber& x, BinaryNumber& y, const Cofactors& cof);
 // else is refused (CodeArithmeticContract).
 void SubtractMultiple(BinaryNumber& x, const BinaryNumber& y, uint64_t q);
 
+// x := x mod y, canonical, for canonical x and y with q*y <= x < (q + 2)*y:
+// x - q*y, less y once more when that is at least y. Anything else is
+// refused (CodeArithmeticContract).
+void TakeRemainder(BinaryNumber& x, const BinaryNumber& y, uint64_t q);
+
 // -1, 0 or 1 as x is less than, equal to or greater than y; both canonical.
 int CompareBinary(const BinaryNumber& x, const BinaryNumber& y);
 

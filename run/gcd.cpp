@@ -178,12 +178,12 @@
 // pairs of 1,016 digits in 0.84 of the time, consecutive Fibonacci pairs in
 // 0.8, random pairs of 100 digits in 0.97). The loop there is the same
 // loop: the same steps, proved by the same two rounds, on a window of the
-// binary values. The binary window of u of b bits is U = floor(u/2^s) and
-// V = floor(v/2^s) with s = max(0, b - 126): X = 2^s, U < 2^126, and exact
-// when s = 0. Everything above holds of it with 2^126 for 10^38: round 2's
-// ends lie within 2^126 + 2L < 2^127 of zero. A value of at most two limbs,
-// below 2^128, finishes in 128-bit words at once, so every window the loop
-// takes has u >= 2^128 and s > 0.
+// binary values. A value of at most two limbs, below 2^128, finishes in
+// 128-bit words at once, so every window the loop takes has u of b > 128
+// bits: it is U = floor(u/2^s) and V = floor(v/2^s) with s = b - 126 > 0, so
+// X = 2^s, 2^125 <= U < 2^126, and the window is never exact. Everything
+// above holds of it with 2^126 for 10^38: round 2's ends lie within 2^126 +
+// 2L < 2^127 of zero.
 //
 // When the window proves no step, the window's two first ends, shifted as
 // round 1 shifts them, bracket u/v: q0 = floor(y2/z2) <= q <= q1 =
@@ -647,11 +647,11 @@ Uint128 BitsFrom(const BinaryNumber& x, int s) {
     return (Uint128{(l1 >> r) | (l2 << (64 - r))} << 64) | ((l0 >> r) | (l1 << (64 - r)));
 }
 
-// The window of the binary working values u >= v.
+// The window of the binary working values u >= v, u of at least three limbs:
+// of more than 128 bits, so s > 0, and the window is never exact.
 Window BinaryWindow(const BinaryNumber& u, const BinaryNumber& v) {
-    const int bits = 64 * u.length - std::countl_zero(u.limb[u.length - 1]);
-    const int s = bits > BinaryWindowBits ? bits - BinaryWindowBits : 0;
-    return {BitsFrom(u, s), BitsFrom(v, s), s == 0};
+    const int s = 64 * u.length - std::countl_zero(u.limb[u.length - 1]) - BinaryWindowBits;
+    return {BitsFrom(u, s), BitsFrom(v, s), false};
 }
 
 bool IsZeroBinary(const BinaryNumber& n) { return n.length == 1 && n.limb[0] == 0; }
@@ -691,8 +691,7 @@ constexpr int BinaryFromWords = 4;
             UnpackBinary(*y, v);
             return false;
         }
-        SubtractMultiple(*x, *y, e.y2 / e.z2);
-        if (CompareBinary(*x, *y) >= 0) SubtractMultiple(*x, *y, 1);
+        TakeRemainder(*x, *y, e.y2 / e.z2);
         std::swap(x, y);
     }
     UnpackBinary(*x, u);

@@ -38,9 +38,9 @@ bool ProveWindowSteps(const WideNumber& u, const WideNumber& v, bool divided, Co
 // themselves (true) or u and v divided by a power of ten. For the tests.
 bool TakeWindowOf(const WideNumber& u, const WideNumber& v, Uint128& U, Uint128& V);
 
-// The same for the binary working values u >= v (u of at least three limbs):
-// the window U = floor(u/2^s), V = floor(v/2^s) with U below 2^126, and
-// whether s is 0. For the tests.
+// The same for the binary working values u >= v, u of at least three limbs:
+// the window U = floor(u/2^s), V = floor(v/2^s) with 2^125 <= U < 2^126,
+// and whether it is exact (never). For the tests.
 bool BinaryWindowOf(const BinaryNumber& u, const BinaryNumber& v, Uint128& U, Uint128& V);
 
 // The matrix of Euclid's steps that the binary window of u >= v proves, as

@@ -344,12 +344,13 @@ void CheckBinaryWindow(const Mpz& u, const Mpz& v) {
     Uint128 U = 0, V = 0;
     const bool exact = BinaryWindowOf(x, y, U, V);
     const auto bits = static_cast<unsigned long>(mpz_sizeinbase(u.v, 2));
+    ASSERT_GT(bits, 128u) << "the loop's windows have u of three limbs or more";
     Mpz uq, vq;
-    mpz_tdiv_q_2exp(uq.v, u.v, bits > 126 ? bits - 126 : 0);
-    mpz_tdiv_q_2exp(vq.v, v.v, bits > 126 ? bits - 126 : 0);
+    mpz_tdiv_q_2exp(uq.v, u.v, bits - 126);
+    mpz_tdiv_q_2exp(vq.v, v.v, bits - 126);
     EXPECT_EQ(MpzOfWord(U).Str(), uq.Str());
     EXPECT_EQ(MpzOfWord(V).Str(), vq.Str());
-    EXPECT_EQ(exact, bits <= 126);
+    EXPECT_FALSE(exact);
 }
 
 TEST(GreatestCommonDivisor, BinaryWindowsAtEveryShift) {
@@ -411,6 +412,17 @@ TEST(GreatestCommonDivisor, BinaryLoopsDivisionStepAndWayBack) {
         Mpz v = Plus(Pow(10, 16 * 30 + 1, 3), 12345), u;
         mpz_mul(u.v, v.v, Mpz(q).v);
         mpz_add_ui(u.v, u.v, 987654321);
+        cases.emplace_back(u, v);
+    }
+    // Quotients around 2^32, where the bracket of the window's 63-bit ends
+    // spans one, two, three or more quotients: the step in binary or the
+    // way back, on both sides of the line between them.
+    std::mt19937_64 rng(TestSeed(0xb5e));
+    for (int k = 0; k < 120; ++k) {
+        Mpz v(RandomNumber(rng, 150)), u, q;
+        mpz_set_ui(q.v, (uint64_t{1} << 31) + rng() % (uint64_t{3} << 31));
+        mpz_mul(u.v, v.v, q.v);
+        mpz_add_ui(u.v, u.v, rng());
         cases.emplace_back(u, v);
     }
     for (const char* huge : {"100000000000000000000000000000000000000000",

@@ -605,6 +605,12 @@ TEST(BinaryForm, PackingRoundTripsAtEveryLength) {
         Mpz w = Pow(10, 16 * k);
         mpz_sub_ui(w.v, w.v, 1);
         edges.push_back(w);
+        // W^4 * 2^(64k): after a sweep's four divisions, a quotient whose
+        // limbs below the top one are all 0.
+        if (k <= 40) {
+            mpz_mul_2exp(w.v, Pow(10, 64).v, 64 * k);
+            edges.push_back(w);
+        }
     }
     for (const Mpz& a : edges) {
         for (const Mpz& b : {edges[0], edges[2], a}) {
@@ -652,6 +658,11 @@ TEST(BinaryForm, CombinationAtTheEdgesOfCofactorsAndLimbs) {
         {"odd, results 0 and the operand", half, Mpz("0"), {0, 1, 1, 0}},
         {"even, a short second operand", ones, Mpz("3"), {1, -L, 0, 1}},
         {"one limb", Mpz("18446744073709551615"), Mpz("18446744073709551614"), {1, -1, -1, 2}},
+        // Zeros on a pattern's edge: each still the pattern it belongs to.
+        {"even, a = 0", Mpz("5"), Mpz("7"), {0, 0, -1, 1}},
+        {"even, d = 0", Mpz("7"), Mpz("5"), {1, -1, 0, 0}},
+        {"odd, b = 0", Mpz("7"), Mpz("5"), {0, 0, 1, -1}},
+        {"odd, c = 0", Mpz("5"), Mpz("7"), {-1, 1, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -692,7 +703,17 @@ TEST(BinaryForm, SubtractMultipleAgainstGmp) {
         {ones, ones, 1},
         {ones, Mpz("0"), top},
         {ones, Mpz("7"), 0},
+        {Mpz("5"), Pow(10, 40), 0},
     };
+    // x of all the form's limbs, so that a limb past x's length would lie
+    // past the array.
+    Mpz full;
+    mpz_ui_pow_ui(full.v, 2, 64 * BinaryLimbs);
+    mpz_sub_ui(full.v, full.v, 1);
+    Mpz third;
+    mpz_tdiv_q_ui(third.v, full.v, 3);
+    cases.emplace_back(full, third, 3);
+    cases.emplace_back(full, Mpz("18446744073709551615"), top);
     for (int k = 0; k < 300; ++k) {
         Mpz y = FromWide(RandomWide(rng, 1 + static_cast<int>(rng() % 60)));
         if (mpz_sgn(y.v) == 0) continue;
@@ -715,6 +736,81 @@ TEST(BinaryForm, SubtractMultipleAgainstGmp) {
     }
 }
 
+TEST(BinaryForm, TakeRemainderWithinItsBracketAgainstGmp) {
+    // x from q*y to (q + 2)*y - 1: a remainder of 0, one subtraction of y
+    // more or none, at both ends; and x just outside, refused.
+    const Mpz y = [] {
+        Mpz p;
+        mpz_ui_pow_ui(p.v, 3, 1500);
+        return p;
+    }();
+    for (const uint64_t q : {uint64_t{0}, uint64_t{1}, uint64_t{12345}, ~uint64_t{0}}) {
+        Mpz qy;
+        mpz_mul_ui(qy.v, y.v, q);
+        for (const long off : {0L, 1L, -1L, 2L, -2L}) {
+            for (const int ys : {0, 1, 2}) {
+                // x = q*y + ys*y + off, inside the bracket when 0 <= that - q*y < 2y.
+                Mpz x(qy);
+                mpz_addmul_ui(x.v, y.v, static_cast<unsigned long>(ys));
+                if (off >= 0)
+                    mpz_add_ui(x.v, x.v, static_cast<unsigned long>(off));
+                else
+                    mpz_sub_ui(x.v, x.v, static_cast<unsigned long>(-off));
+                if (mpz_sgn(x.v) < 0) continue;  // no number below zero
+                Mpz over;
+                mpz_sub(over.v, x.v, qy.v);
+                const bool inside = mpz_sgn(over.v) >= 0 && mpz_cmp(over.v,
+                                                                    [&] {
+                                                                        Mpz t;
+                                                                        mpz_mul_ui(t.v, y.v, 2);
+                                                                        return t;
+                                                                    }()
+                                                                        .v) < 0;
+                const std::string where = "q=" + std::to_string(q) + " ys=" + std::to_string(ys) +
+                                          " off=" + std::to_string(off);
+                if (!inside) {
+                    const ChildResult r = RunInChild([&] {
+                        BinaryNumber bx = ToBinary(x);
+                        TakeRemainder(bx, ToBinary(y), q);
+                    });
+                    EXPECT_EQ(r.status, 202) << where;
+                    EXPECT_EQ(r.output, Documented(202, "0002:0014")) << where;
+                    continue;
+                }
+                BinaryNumber bx = ToBinary(x);
+                TakeRemainder(bx, ToBinary(y), q);
+                Mpz want;
+                mpz_mod(want.v, x.v, y.v);
+                ASSERT_EQ(BinaryFault(bx), "") << where;
+                ASSERT_EQ(FromBinary(bx).Str(), want.Str()) << where;
+            }
+        }
+    }
+}
+
+TEST(BinaryForm, ComparisonAgainstGmp) {
+    Mpz big;  // 2^(64*20) + 5: a top limb of 1 over limbs of 0
+    mpz_ui_pow_ui(big.v, 2, 64 * 20);
+    mpz_add_ui(big.v, big.v, 5);
+    Mpz below(big), above(big);
+    mpz_sub_ui(below.v, below.v, 1);  // the low limb differs
+    mpz_add_ui(above.v, above.v, 1);
+    Mpz shorter;  // one limb fewer, all ones
+    mpz_ui_pow_ui(shorter.v, 2, 64 * 19);
+    mpz_sub_ui(shorter.v, shorter.v, 1);
+    Mpz topMore;  // the same length, a top limb of 2 over limbs of 0
+    mpz_ui_pow_ui(topMore.v, 2, 64 * 20 + 1);
+    const Mpz values[] = {Mpz("0"), Mpz("1"), Mpz("18446744073709551615"), big, below, above,
+                          shorter,  topMore};
+    for (const Mpz& x : values) {
+        for (const Mpz& y : values) {
+            const int want = mpz_cmp(x.v, y.v);
+            EXPECT_EQ(CompareBinary(ToBinary(x), ToBinary(y)), (want > 0) - (want < 0))
+                << x.Str() << " " << y.Str();
+        }
+    }
+}
+
 TEST(BinaryForm, RefusesWhatBreaksItsContract) {
     constexpr int64_t L = (int64_t{1} << 62) - 1;
     const struct {
@@ -732,6 +828,19 @@ TEST(BinaryForm, RefusesWhatBreaksItsContract) {
         {"no pattern", Mpz("5"), Mpz("7"), {1, 1, 1, 1}},
         {"a < 0 beside the even pattern", Mpz("5"), Mpz("7"), {-1, 0, 0, 1}},
         {"c < 0 beside the odd pattern", Mpz("5"), Mpz("7"), {0, 1, -1, 0}},
+        // One sign off a pattern, where the pattern's routine would give
+        // rows in range: only the test of the signs refuses them.
+        {"b > 0 beside the even pattern", Mpz("7"), Mpz("5"), {1, 1, 0, 1}},
+        {"c > 0 beside the even pattern", Mpz("5"), Mpz("7"), {1, 0, 1, 1}},
+        {"d < 0 beside the even pattern", Mpz("5"), Mpz("7"), {1, 0, 0, -1}},
+        {"a > 0 beside the odd pattern", Mpz("5"), Mpz("7"), {1, 1, 0, 0}},
+        {"b < 0 beside the odd pattern", Mpz("7"), Mpz("5"), {0, -1, 1, 0}},
+        {"d > 0 beside the odd pattern", Mpz("7"), Mpz("5"), {0, 1, 1, 1}},
+        // Beyond the limit, with rows in range: only the limit refuses them.
+        {"a below -L, rows in range", Mpz("0"), Mpz("5"), {-L - 1, 0, 0, 1}},
+        {"b below -L, rows in range", Pow(10, 40), Mpz("0"), {1, -L - 1, 0, 1}},
+        {"c below -L, rows in range", Mpz("0"), Mpz("5"), {1, 0, -L - 1, 1}},
+        {"d beyond L, rows in range", Mpz("5"), Mpz("0"), {1, 0, 0, L + 1}},
         // Rows of the pattern at or above 2^(64n): a carry out of the top.
         {"a result of 2^64 from one limb", Mpz("9223372036854775808"), Mpz("0"), {2, 0, 0, 1}},
         {"the second result past the top limb",
@@ -765,7 +874,7 @@ TEST(BinaryForm, RefusesWhatBreaksItsContract) {
         {"y longer than x",
          [] {
              BinaryNumber x = ToBinary(Mpz("5"));
-             SubtractMultiple(x, ToBinary(Pow(10, 40)), 0);
+             SubtractMultiple(x, ToBinary(Pow(10, 40)), 1);
          }},
     };
     for (const auto& [name, body] : others) {

@@ -112,6 +112,70 @@ def checks(c):
         m.branch(f"the window of {n} words, top {t} digits{', ' + extra if extra else ''}: "
                  f"{exact}", True)
 
+    # ---- the binary window and the loop's division step ----
+
+    wb = c.constant("BinaryWindowBits")
+    m = c.model("the binary window's bound")
+    m.lemma("U < 2^126, and round 2's ends within 2^126 + 2L < 2^127 of zero",
+            2**wb + 2 * L < 2**127)
+
+    def binary_window(v):
+        u, vv = v["u"], v["v"]
+        s = max(0, u.bit_length() - wb)
+        return compare(c.probe("binary_window", u, vv), [u >> s, vv >> s, 1 if s == 0 else 0])
+
+    def binary_steps(v):
+        u, vv = v["u"], v["v"]
+        for divided in (0, 1):
+            reply = c.probe("binary_window_steps", u, vv, divided)
+            if reply.crashed or reply.refused:
+                return f"the code {reply}"
+            proved, a, b, cc, d = reply.values
+            if not proved:
+                continue
+            if max(abs(a), abs(b), abs(cc), abs(d)) > L:
+                return f"cofactors {a} {b} {cc} {d} beyond L"
+            target = (a * u + b * vv, cc * u + d * vv)
+            x, y, steps = u, vv, 0
+            while y != 0 and (x, y) != target and y >= target[1]:
+                x, y, steps = y, x % y, steps + 1
+            if (x, y) != target or steps == 0:
+                return f"the matrix {a} {b} {cc} {d} gives {target}, no later pair of Euclid's"
+        return None
+
+    def binary_both(v):
+        return binary_window(v) or binary_steps(v) or end_to_end(v)
+
+    for bits, extra in ((129, ""), (190, ""), (191, ""), (254, ""), (1000, ""), (3380, ""),
+                        (700, "v short"), (700, "v close")):
+        m = c.model(f"the binary window of {bits} bits", binary_both)
+        u = m.input("u", 2 ** (bits - 1), 2**bits)
+        vv = m.input("v", 0, 2**bits)
+        m.fact(vv <= u)
+        if extra == "v short":
+            m.fact(vv < 2 ** (bits - 100), vv >= 2 ** (bits - 140))
+        elif extra == "v close":
+            m.fact(vv * 1000 > u * 999)
+        else:
+            m.fact(vv * 3 > u, vv * 2 < u)
+        m.branch(f"u of {bits} bits{', ' + extra if extra else ''}: shifted by {bits - wb}", True)
+
+    # The step by the window's bracket when it proves none: with y2/z2 <=
+    # u/v <= y1/z1, q0 = floor(y2/z2) and q1 = floor(y1/z1) bracket the
+    # quotient, and for q1 - q0 <= 1 the remainder of q0 is below 2v.
+    m = c.model("the division step by the bracket")
+    u = m.input("u", 1, 2**200)
+    vv = m.input("v", 1, 2**200)
+    q0 = m.input("q0", 0, 2**64)
+    q1 = m.input("q1", 0, 2**64)
+    q = m.input("q", 0, 2**200)
+    m.fact(q * vv <= u, u < (q + 1) * vv)  # q = floor(u/v)
+    m.fact(q0 * vv <= u, u < (q1 + 1) * vv)  # the bracket: q0 <= u/v < q1 + 1
+    m.step("q0 <= q <= q1", And(q0 <= q, q <= q1))
+    m.lemma("q1 - q0 <= 1: 0 <= u - q0*v < 2v", Implies(q1 - q0 <= 1,
+                                                         And(u - q0 * vv >= 0,
+                                                             u - q0 * vv < 2 * vv)))
+
     # ---- one step on both ends ----
 
     m = c.model("the quick test")

@@ -2,6 +2,8 @@
 // included: the checks in gcd.py run them on the solvers' inputs.
 #include "run/gcd.cpp"
 
+#include <utility>
+
 #include "probe.h"
 
 namespace {
@@ -21,6 +23,8 @@ const ProbeConstant constants[] = {
     {"WindowDigits", WindowDigits},
     {"WindowSpare", WindowSpare},
     {"WindowLimit", WindowLimit},
+    {"BinaryWindowBits", BinaryWindowBits},
+    {"BinaryFromWords", BinaryFromWords},
     {"PowerOfTen0", PowerOfTen[0]},
     {"PowerOfTen1", PowerOfTen[1]},
     {"PowerOfTen2", PowerOfTen[2]},
@@ -120,6 +124,32 @@ ProbeResults RunWindowSteps(const ProbeArgs& a) {
             std::to_string(m.d)};
 }
 const ProbeCommand windowSteps("window_steps", 3, RunWindowSteps);
+
+// The binary working values u >= v from decimal text, as the loop packs them.
+std::pair<BinaryNumber, BinaryNumber> BinaryPair(const ProbeArgs& a) {
+    BinaryNumber x, y;
+    PackBinaryPair(ToWide(a[0]), ToWide(a[1]), x, y);
+    return {x, y};
+}
+
+// binary_window u v -> U V exact, for u >= v of at least three limbs
+ProbeResults RunBinaryWindow(const ProbeArgs& a) {
+    const auto [x, y] = BinaryPair(a);
+    const Window w = BinaryWindow(x, y);
+    return {Text(w.u), Text(w.v), w.exact ? "1" : "0"};
+}
+const ProbeCommand binaryWindow("binary_window", 2, RunBinaryWindow);
+
+// binary_window_steps u v divided -> proved a b c d, as window_steps
+ProbeResults RunBinaryWindowSteps(const ProbeArgs& a) {
+    const auto [x, y] = BinaryPair(a);
+    Cofactors m{};
+    StepMode mode{a[2] == "1"};
+    const bool proved = ProveSteps(BinaryWindow(x, y), m, mode);
+    return {proved ? "1" : "0", std::to_string(m.a), std::to_string(m.b), std::to_string(m.c),
+            std::to_string(m.d)};
+}
+const ProbeCommand binaryWindowSteps("binary_window_steps", 3, RunBinaryWindowSteps);
 
 // bit_length_every -> BitLength at every power of two and one below it
 ProbeResults BitLengthEvery(const ProbeArgs&) {
