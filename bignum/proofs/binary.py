@@ -1,7 +1,7 @@
 """The binary form (bignum/binary.cpp), step by step as its essay proves it:
 packing's carries and size, unpacking's remainder and exact quotient, the
 combination's carries and last carry, and the division step's carry; and
-every path of the four routines on the real code."""
+every path of the five routines on the real code."""
 
 from z3 import And, If, Implies, Not, Or
 

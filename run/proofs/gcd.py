@@ -69,10 +69,10 @@ def checks(c):
         X = window_x(n, len(str(u // W ** (n - 1))))
         return compare(c.probe("take_window", u, vv), [u // X, vv // X, 1 if X == 1 else 0])
 
-    def window_steps(v):
+    def window_steps(v, command="window_steps"):
         u, vv = v["u"], v["v"]
         for divided in (0, 1):  # both ways of taking the rounds' steps prove the same matrix
-            reply = c.probe("window_steps", u, vv, divided)
+            reply = c.probe(command, u, vv, divided)
             if reply.crashed or reply.refused:
                 return f"the code {reply}"
             proved, a, b, cc, d = reply.values
@@ -124,27 +124,8 @@ def checks(c):
         s = max(0, u.bit_length() - wb)
         return compare(c.probe("binary_window", u, vv), [u >> s, vv >> s, 1 if s == 0 else 0])
 
-    def binary_steps(v):
-        u, vv = v["u"], v["v"]
-        for divided in (0, 1):
-            reply = c.probe("binary_window_steps", u, vv, divided)
-            if reply.crashed or reply.refused:
-                return f"the code {reply}"
-            proved, a, b, cc, d = reply.values
-            if not proved:
-                continue
-            if max(abs(a), abs(b), abs(cc), abs(d)) > L:
-                return f"cofactors {a} {b} {cc} {d} beyond L"
-            target = (a * u + b * vv, cc * u + d * vv)
-            x, y, steps = u, vv, 0
-            while y != 0 and (x, y) != target and y >= target[1]:
-                x, y, steps = y, x % y, steps + 1
-            if (x, y) != target or steps == 0:
-                return f"the matrix {a} {b} {cc} {d} gives {target}, no later pair of Euclid's"
-        return None
-
     def binary_both(v):
-        return binary_window(v) or binary_steps(v) or end_to_end(v)
+        return binary_window(v) or window_steps(v, "binary_window_steps") or end_to_end(v)
 
     for bits, extra in ((129, ""), (190, ""), (191, ""), (254, ""), (1000, ""), (3380, ""),
                         (700, "v short"), (700, "v close")):
