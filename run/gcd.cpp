@@ -189,12 +189,12 @@
 // round 1 shifts them, bracket u/v: q0 = floor(y2/z2) <= q <= q1 =
 // floor(y1/z1) (z1 > 0). If q1 - q0 <= 1, Euclid's step is taken there:
 // u - q0*v is at least 0 (q0 <= q) and below (q1 - q0 + 1)*v <= 2v, so one
-// subtraction of v when it is at least v leaves u mod v. Else (a quotient
-// too large for the window, or z1 = 0) both values are unpacked and the
-// loop goes on in words from them, with the same mode. Each pass in binary
-// takes at least one of Euclid's steps too. When v reaches 0, u, the
-// divisor, is unpacked; the divisor of two values below 2^128 is written by
-// the finish below.
+// subtraction of v when it is at least v leaves u mod v (TakeRemainder,
+// which refuses anything else). Else (a quotient too large for the window,
+// or z1 = 0) both values are unpacked and the loop goes on in words from
+// them, with the same mode. Each pass in binary takes at least one of
+// Euclid's steps too. When v reaches 0, u, the divisor, is unpacked; the
+// divisor of two values below 2^128 is written by the finish below.
 //
 // The finish in 64-bit words
 // ---------------------------

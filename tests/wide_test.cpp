@@ -876,6 +876,11 @@ TEST(BinaryForm, RefusesWhatBreaksItsContract) {
              BinaryNumber x = ToBinary(Mpz("5"));
              SubtractMultiple(x, ToBinary(Pow(10, 40)), 1);
          }},
+        {"y longer than x, its low limb below x's",
+         [] {
+             BinaryNumber x = ToBinary(Mpz("18446744073709551615"));         // 2^64 - 1
+             SubtractMultiple(x, ToBinary(Mpz("92233720368547758080")), 1);  // 5*2^64
+         }},
     };
     for (const auto& [name, body] : others) {
         SCOPED_TRACE(name);
