@@ -100,7 +100,8 @@ random-1-4|1,024 random pairs of 1 to 4 digits
 random-17|1,024 random pairs of 17 digits
 random-100|1,024 random pairs of 100 digits
 lopsided-1-19|1,024 pairs of 1,016 digits against 1 to 19 digits
-lopsided-20-300|1,024 pairs of 1,016 digits against 20 to 300 digits"
+lopsided-20-300|1,024 pairs of 1,016 digits against 20 to 300 digits
+lopsided-1000-1006|1,024 pairs of 1,016 digits against 1,000 to 1,006 digits"
 echo
 run '^BM_Reduce/'
 warm "worst|worst: F(n-1)/F(n), the largest within 1,016 digits (even, odd)

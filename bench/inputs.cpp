@@ -133,6 +133,7 @@ const std::vector<NamedSet>& ColdSets() {
         {"random-100", [] { return RandomSet(100, 100, RandomSetPairs, 5); }},
         {"lopsided-1-19", [] { return LopsidedSet(1016, 1, 19, RandomSetPairs, 6); }},
         {"lopsided-20-300", [] { return LopsidedSet(1016, 20, 300, RandomSetPairs, 7); }},
+        {"lopsided-1000-1006", [] { return LopsidedSet(1016, 1000, 1006, RandomSetPairs, 8); }},
     };
     return sets;
 }

@@ -5,10 +5,12 @@
 // Why a second form. Euclid's steps depend only on the values, not on how
 // they are written, and in base 2^64 a word of a combination needs no split
 // by the word base: the two halves of its 128-bit sum are the limb written
-// and the carry. A limb also holds 64 bits where a word holds 53.15. Both
-// packings cost about 0.9 of a microsecond a 1,016-digit pair, and on such
-// pairs the passes save more than that (measured: see the common divisor,
-// run/gcd.cpp).
+// and the carry. A limb also holds 64 bits where a word holds 53.15.
+// Packing a pair of 1,016-digit values took about 1.9 µs and unpacking one
+// about 5.9 (measured, 256 distinct values in turn); the passes on such a
+// pair save more than the packing (see the common divisor, run/gcd.cpp),
+// which unpacks only a divisor of 2^128 or more, or both values when they go
+// back to words.
 //
 // Notation: B = 2^64, W = WordBase = 10^16; limb i of x is x_i, word j of a
 // wide value w_j; L = CofactorLimit = 2^62 - 1.
@@ -42,8 +44,9 @@
 // half's low 16 bits above the low half's top 48. Times F^(-1) modulo B
 // that is q modulo B, which is q itself, as q < B. Each sweep over the limbs
 // takes four divisions, each fed the quotient limbs of the one before as
-// they come, so that four chains overlap (measured: 1.4 times as fast as
-// one); the sweeps end when the quotient is 0. Every binary value is below
+// they come, so that four chains overlap (measured alone on 26 limbs: 1.07
+// times as fast as one chain, and with this remainder 1.4 times as fast as
+// two splits of halves a limb); the sweeps end when the quotient is 0. Every binary value is below
 // 2^(64*BinaryLimbs) <= W^(WideWords + 3) (checked at compile time), so its
 // words, and a last sweep's past them, stay within their room; a value of
 // more than WideWords words is refused.
@@ -130,8 +133,8 @@ static_assert(BitsOfWords(WideWords) > 0 && BitsOfWords(WideWords) <= 64 * Binar
 // words, so the sweeps end within the room.
 constexpr int UnpackChains = 4;
 constexpr int UnpackRoom = WideWords + UnpackChains - 1;
-static_assert(BitsOfWords(UnpackRoom) >= 64 * BinaryLimbs,
-              "every binary value unpacks within the room");
+static_assert(BitsOfWords(UnpackRoom) > 64 * BinaryLimbs,
+              "W^UnpackRoom > 2^(64*BinaryLimbs): every binary value unpacks within the room");
 
 // floor((r*B + x)/W) for r < W, leaving r at (r*B + x) mod W (see above).
 inline uint64_t DivideLimbByWord(uint64_t& r, uint64_t x) {

@@ -172,11 +172,14 @@
 // The binary form
 // ---------------
 // Working values u >= v of at least BinaryFromWords = 4 words, with v at
-// most one word shorter, are packed once more, into limbs of 2^64
+// most one word shorter, whose window's first ends leave two quotients at
+// most (else the loop takes its step in words first), are packed once, into
+// limbs of 2^64
 // (bignum/binary.cpp), where a pass's combination needs no split by the
 // word base (measured, whole reductions against the loop in words: random
-// pairs of 1,016 digits in 0.84 of the time, consecutive Fibonacci pairs in
-// 0.8, random pairs of 100 digits in 0.97). The loop there is the same
+// pairs of 1,016 digits in 0.87 of the time, consecutive Fibonacci pairs in
+// 0.8 to 0.82, those of 508 digits in 0.87 to 0.91, and random pairs of 100
+// digits in about the same time). The loop there is the same
 // loop: the same steps, proved by the same two rounds, on a window of the
 // binary values. A value of at most two limbs, below 2^128, finishes in
 // 128-bit words at once, so every window the loop takes has u of b > 128
@@ -659,9 +662,20 @@ bool IsZeroBinary(const BinaryNumber& n) { return n.length == 1 && n.limb[0] == 
 // The value of a binary number of at most two limbs.
 Uint128 DoubleWordOf(const BinaryNumber& x) { return (Uint128{x.limb[1]} << 64) | x.limb[0]; }
 
-// Working values u >= v of at least this many words, and v at most one word
-// shorter, take the binary form (see "The binary form").
+// Working values u >= v of at least this many words, v at most one word
+// shorter and a window whose bracket leaves two quotients at most, take the
+// binary form (see "The binary form").
 constexpr int BinaryFromWords = 4;
+
+// Whether the first ends of window w, shifted as round 1 shifts them, leave
+// two quotients at most, q0 = floor(y2/z2) and q0 + 1; sets *q0 when it is
+// not null (see "The binary form").
+bool BracketFits(const Window& w, uint64_t* q0 = nullptr) {
+    const Ends e = ShiftedEnds(w.u, w.v, w.u, w.v, w.exact);
+    if (e.z1 == 0 || e.y1 / e.z1 - e.y2 / e.z2 > 1) return false;
+    if (q0 != nullptr) *q0 = e.y2 / e.z2;
+    return true;
+}
 
 // Euclid's loop on the working values u >= v in the binary form. Returns
 // true with g := their divisor when it ends there; false, with u and v the
@@ -685,13 +699,13 @@ constexpr int BinaryFromWords = 4;
             continue;
         }
         // One step by the window's bracket of the quotient: q0 <= q <= q1.
-        const Ends e = ShiftedEnds(w.u, w.v, w.u, w.v, w.exact);
-        if (e.z1 == 0 || e.y1 / e.z1 - e.y2 / e.z2 > 1) {
+        uint64_t q0 = 0;
+        if (!BracketFits(w, &q0)) {
             UnpackBinary(*x, u);
             UnpackBinary(*y, v);
             return false;
         }
-        TakeRemainder(*x, *y, e.y2 / e.z2);
+        TakeRemainder(*x, *y, q0);
         std::swap(x, y);
     }
     UnpackBinary(*x, u);
@@ -733,17 +747,21 @@ namespace {
     WideNumber* nv = &spare;
     if (CompareWide(*u, *v) < 0) std::swap(u, v);
     StepMode mode{false};
-    if (u->length >= BinaryFromWords && v->length + 1 >= u->length &&
-        ReduceInBinary(*u, *v, mode, g)) {
-        return;
-    }
+    bool binary = true;  // the binary form is taken once at most
     while (!IsZeroWide(*v)) {
         if (u->length <= 2 || (u->length == 3 && u->word[2] < DoubleWordTop && v->length >= 2)) {
             FinishInDoubleWords(DoubleWordOf(*u), DoubleWordOf(*v), g);
             return;
         }
+        const Window w = TakeWindow(*u, *v);
+        if (binary && u->length >= BinaryFromWords && v->length + 1 >= u->length &&
+            BracketFits(w)) {
+            binary = false;
+            if (ReduceInBinary(*u, *v, mode, g)) return;
+            continue;
+        }
         Cofactors m;
-        if (ProveSteps(TakeWindow(*u, *v), m, mode)) {
+        if (ProveSteps(w, m, mode)) {
             CombineWords(*u, *v, m);
         } else {
             // (u, v) -> (v, u mod v): the remainder goes to a spare, which
