@@ -10,9 +10,9 @@
 namespace {
 
 const ProbeConstant constants[] = {
-    {"BinaryLimbs", BinaryLimbs},   {"LimbModWord", LimbModWord},
-    {"FivePower", FivePower},       {"FivePowerInverse", FivePowerInverse},
-    {"ProductBits", ProductBits},   {"CofactorLimit", CofactorLimit},
+    {"BinaryLimbs", BinaryLimbs}, {"LimbModWord", LimbModWord},
+    {"FivePower", FivePower},     {"FivePowerInverse", FivePowerInverse},
+    {"ProductBits", ProductBits}, {"CofactorLimit", CofactorLimit},
     {"WideWords", WideWords},
 };
 
