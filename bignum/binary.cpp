@@ -42,11 +42,12 @@
 // modulo B, its high half r less the borrow. As W = 2^16 * F with F = 5^16
 // odd, n/2^16 = q*F, whose low 64 bits are n's bits 16 .. 79: the high
 // half's low 16 bits above the low half's top 48. Times F^(-1) modulo B
-// that is q modulo B, which is q itself, as q < B. Each sweep over the limbs
-// takes four divisions, each fed the quotient limbs of the one before as
-// they come, so that four chains overlap (measured alone on 26 limbs: 1.07
-// times as fast as one chain, and with this remainder 1.4 times as fast as
-// two splits of halves a limb); the sweeps end when the quotient is 0. Every binary value is below
+// (FiveInverse, bignum/internal.h) that is q modulo B, which is q itself,
+// as q < B. Each sweep over the limbs takes four divisions, each fed the
+// quotient limbs of the one before as they come, so that four chains
+// overlap (measured alone on 26 limbs: 1.07 times as fast as one chain, and
+// with this remainder 1.4 times as fast as two splits of halves a limb); the
+// sweeps end when the quotient is 0. Every binary value is below
 // 2^(64*BinaryLimbs) <= W^(WideWords + 3) (checked at compile time), so its
 // words, and a last sweep's past them, stay within their room; a value of
 // more than WideWords words is refused.
@@ -90,16 +91,6 @@ namespace {
 constexpr uint64_t LimbModWord = static_cast<uint64_t>((Uint128{1} << 64) % WordBase);  // C
 static_assert(Uint128{WordBase - 1} * (WordBase - 1) + ~uint64_t{0} < (Uint128{1} << ProductBits),
               "r*C + x, for r, C < W and a limb x, is a sum SplitProduct takes");
-constexpr uint64_t FivePower = WordBase >> WordDigits;  // F = 5^16
-static_assert(FivePower << WordDigits == WordBase && FivePower % 2 == 1, "W = 2^16 * F, F odd");
-// F^(-1) modulo 2^64, by Newton's steps: each doubles the bits that agree.
-constexpr uint64_t InverseOfOdd(uint64_t f) {
-    uint64_t y = f;  // f*f ≡ 1 (mod 8): three bits
-    for (int k = 0; k < 5; ++k) y *= 2 - f * y;
-    return y;
-}
-constexpr uint64_t FivePowerInverse = InverseOfOdd(FivePower);
-static_assert(FivePower * FivePowerInverse == 1, "F * F^(-1) ≡ 1 (mod 2^64)");
 static_assert(2 * Uint128{static_cast<uint64_t>(CofactorLimit)} < (Uint128{1} << 64),
               "2L < B: a combination's sums are below 2LB <= B^2, and its carries below 2L");
 
@@ -143,7 +134,7 @@ inline uint64_t DivideLimbByWord(uint64_t& r, uint64_t x) {
     const uint64_t low = x - next;                 // n mod B
     const uint64_t high = r - (x < next ? 1 : 0);  // n div B
     r = next;
-    return ((high << (64 - WordDigits)) | (low >> WordDigits)) * FivePowerInverse;
+    return ((high << (64 - WordDigits)) | (low >> WordDigits)) * FiveInverse;
 }
 
 // Sets x's length from limb top - 1 down, past the limbs that are 0.

@@ -189,15 +189,8 @@ static_assert(3 * Uint128{WordBase} < (Uint128{1} << 64), "a word of the subtrac
 static_assert(WideWords * Uint128{WordBase} < (Uint128{1} << 64),
               "the sum of a number's words fits 64 bits");
 
-// The inverse of an odd x modulo 2^64: x*x ≡ 1 (mod 2^3), and each step
-// doubles the bits that are right (see above).
-constexpr uint64_t InverseModTwo64(uint64_t x) {
-    uint64_t y = x;
-    for (int bits = 3; bits < 64; bits *= 2) y *= 2 - x * y;
-    return y;
-}
-constexpr uint64_t FiveInverse = InverseModTwo64(PowerOfFive(WordDigits));
-static_assert(FiveInverse * PowerOfFive(WordDigits) == 1, "F*5^16 ≡ 1 (mod 2^64)");
+static_assert(PowerOfFive(WordDigits) == FivePower,
+              "F, bignum/internal.h's inverse, is the inverse of this 5^16");
 
 // The bounds of the columns (see above), for any divisor the wide form holds.
 constexpr uint64_t MaxDigit = 4 * WordBase;

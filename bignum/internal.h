@@ -397,6 +397,26 @@ inline uint64_t SplitByWordPlain(Uint128 s, uint64_t& low) {
     return DivideWide(static_cast<uint64_t>(s >> 64), static_cast<uint64_t>(s), WordBase, low);
 }
 
+// ---- the inverse of 5^16 modulo 2^64 ----
+//
+// W = 2^16 * 5^16, so a whole number n*W, shifted down by 16 bits, is n*5^16,
+// whose low 64 bits times F = (5^16)^(-1) mod 2^64 are n mod 2^64: an exact
+// quotient by W in a shift and one multiplication (exact division's carries,
+// the binary form's unpacking).
+
+// The inverse of an odd x modulo 2^64: x*x ≡ 1 (mod 2^3), and each step
+// y := y*(2 - x*y) doubles the bits that are right.
+constexpr uint64_t InverseModTwo64(uint64_t x) {
+    uint64_t y = x;
+    for (int bits = 3; bits < 64; bits *= 2) y *= 2 - x * y;
+    return y;
+}
+constexpr uint64_t FivePower = WordBase >> WordDigits;  // 5^16
+static_assert(FivePower << WordDigits == WordBase && FivePower % 2 == 1,
+              "W = 2^16 * 5^16, 5^16 odd");
+constexpr uint64_t FiveInverse = InverseModTwo64(FivePower);
+static_assert(FiveInverse * FivePower == 1, "F*5^16 ≡ 1 (mod 2^64)");
+
 // ---- products by a fixed factor modulo the word base ----
 //
 // For a fixed factor K < W and its reciprocal K' = floor(K*2^64 / W), and any

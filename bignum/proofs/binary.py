@@ -16,7 +16,7 @@ def checks(c):
     product_bits = c.constant("ProductBits")
     C = c.constant("LimbModWord")
     F = c.constant("FivePower")
-    Fi = c.constant("FivePowerInverse")
+    Fi = c.constant("FiveInverse")
     limbs = c.constant("BinaryLimbs")
     wide = c.constant("WideWords")
     B = 2**64

@@ -10,9 +10,8 @@
 namespace {
 
 const ProbeConstant constants[] = {
-    {"BinaryLimbs", BinaryLimbs}, {"LimbModWord", LimbModWord},
-    {"FivePower", FivePower},     {"FivePowerInverse", FivePowerInverse},
-    {"ProductBits", ProductBits}, {"CofactorLimit", CofactorLimit},
+    {"BinaryLimbs", BinaryLimbs}, {"LimbModWord", LimbModWord}, {"FivePower", FivePower},
+    {"FiveInverse", FiveInverse}, {"ProductBits", ProductBits}, {"CofactorLimit", CofactorLimit},
     {"WideWords", WideWords},
 };
 
